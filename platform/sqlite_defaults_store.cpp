@@ -6,26 +6,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <thread>
 
+#include "platform/sqlite_defaults_schema.h"
+#include "platform/sqlite_statement.h"
 #include "platform/system_log.h"
 #include "platform/xdg_paths.h"
 
 namespace velmora::platform {
 namespace {
 
+using namespace sqlite;
+
 constexpr const char* kLogCategory = "defaults";
 constexpr const char* kDatabaseFileName = "defaults.sqlite3";
 constexpr std::size_t kLongestFolderName = 255;
 constexpr unsigned kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
-constexpr auto kBusyTimeout = std::chrono::seconds(5);
-constexpr auto kRetryPause = std::chrono::milliseconds(2);
 
 // The type column keeps a string apart from data with the same bytes. Stored on disk: never
 // renumber.
@@ -44,70 +43,6 @@ bool createPrivateFile(const std::string& path) {
     const bool privateMode = ::fchmod(fd, kFileMode) == 0;
     ::close(fd);
     return privateMode;
-}
-
-bool isBusy(int result) {
-    const int primary = result & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-class Deadline {
-  public:
-    Deadline() : end_(std::chrono::steady_clock::now() + kBusyTimeout) {}
-
-    // Pauses briefly and tells whether there is time left for another try.
-    bool pauseBeforeRetry() const {
-        if (std::chrono::steady_clock::now() >= end_) return false;
-        std::this_thread::sleep_for(kRetryPause);
-        return true;
-    }
-
-  private:
-    std::chrono::steady_clock::time_point end_;
-};
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// Resets a cached statement when one use of it ends, so that it keeps no read snapshot open.
-class StatementUse {
-  public:
-    explicit StatementUse(const Statement& statement) : statement_(statement.get()) {}
-    ~StatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-    sqlite3_stmt* get() const { return statement_; }
-
-    // Steps once, trying again while another connection holds a lock and time is left.
-    int step(const Deadline& deadline) const {
-        for (;;) {
-            const int result = sqlite3_step(statement_);
-            if (!isBusy(result) || !deadline.pauseBeforeRetry()) return result;
-            sqlite3_reset(statement_);
-        }
-    }
-
-  private:
-    sqlite3_stmt* statement_;
-};
-
-// Runs a statement that returns no rows wanted by the caller; true when it completed.
-bool runToCompletion(const Statement& statement, const Deadline& deadline) {
-    StatementUse use(statement);
-    int result = use.step(deadline);
-    while (result == SQLITE_ROW) result = sqlite3_step(use.get());
-    return result == SQLITE_DONE;
 }
 
 bool bindKey(sqlite3_stmt* statement, std::string_view key) {
@@ -186,7 +121,12 @@ class SqliteDefaultsStore final : public DefaultsStore {
     explicit SqliteDefaultsStore(Database db) : db_(std::move(db)) {}
 
     // Prepares every statement once; false when the database does not have our table.
-    bool prepare() {
+    bool prepareStatements() {
+        const Deadline deadline;
+        const auto prepareOne = [&](const char* sql, Statement& statement) {
+            statement = prepare(db_.get(), sql, deadline, SQLITE_PREPARE_PERSISTENT);
+            return statement != nullptr;
+        };
         return prepareOne("SELECT type, value FROM entries WHERE key = ?1", select_) &&
                prepareOne(
                    "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
@@ -246,14 +186,6 @@ class SqliteDefaultsStore final : public DefaultsStore {
         bool broken = false;  // the database or the row could not be read
     };
 
-    bool prepareOne(const char* sql, Statement& statement) {
-        sqlite3_stmt* prepared = nullptr;
-        const int result =
-            sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
-        statement.reset(prepared);
-        return result == SQLITE_OK && prepared;
-    }
-
     Read readLocked(std::string_view key, const Deadline& deadline) {
         StatementUse use(select_);
         if (!bindKey(use.get(), key)) return {std::nullopt, true};
@@ -281,23 +213,6 @@ class SqliteDefaultsStore final : public DefaultsStore {
     Statement select_, upsert_, remove_, begin_, commit_, rollback_;
 };
 
-bool runSetup(sqlite3* db, const char* sql, const Deadline& deadline) {
-    sqlite3_stmt* prepared = nullptr;
-    for (;;) {
-        const int result = sqlite3_prepare_v2(db, sql, -1, &prepared, nullptr);
-        if (result == SQLITE_OK) break;
-        if (!isBusy(result) || !deadline.pauseBeforeRetry()) return false;
-    }
-    if (!prepared) return false;
-    return runToCompletion(Statement(prepared), deadline);
-}
-
-std::unique_ptr<DefaultsStore> failOpening(const std::string& path, sqlite3* db) {
-    logError(kLogCategory, "cannot open " + path + ": " +
-                               (db ? sqlite3_errmsg(db) : std::string("out of memory")));
-    return nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<DefaultsStore> openDefaultsDatabase(const std::string& path) {
@@ -311,35 +226,20 @@ std::unique_ptr<DefaultsStore> openDefaultsDatabase(const std::string& path) {
         sqlite3_open_v2(path.c_str(), &opened,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(opened);
-    if (result != SQLITE_OK) return failOpening(path, db.get());
+    if (result != SQLITE_OK) {
+        logError(kLogCategory,
+                 "cannot open " + path + ": " + (db ? sqlite3_errmsg(db.get()) : "out of memory"));
+        return nullptr;
+    }
     sqlite3_busy_timeout(db.get(),
                          static_cast<int>(std::chrono::milliseconds(kBusyTimeout).count()));
-
-    // quick_check reads every page, so a damaged file is refused here rather than half-used.
-    const Deadline deadline;
-    const bool ready =
-        runSetup(db.get(), "PRAGMA journal_mode = WAL", deadline) &&
-        runSetup(db.get(),
-                 "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, "
-                 "type INTEGER NOT NULL, value) WITHOUT ROWID",
-                 deadline) &&
-        [&] {
-            sqlite3_stmt* check = nullptr;
-            if (sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &check, nullptr) !=
-                SQLITE_OK) {
-                return false;
-            }
-            Statement owned(check);
-            StatementUse use(owned);
-            if (use.step(deadline) != SQLITE_ROW) return false;
-            const auto* verdict = sqlite3_column_text(check, 0);
-            return verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
-        }();
-    if (!ready) return failOpening(path, db.get());
-
+    if (const std::string problem = setUpDefaultsDatabase(db.get()); !problem.empty()) {
+        logError(kLogCategory, "cannot use " + path + ": " + problem);
+        return nullptr;
+    }
     auto store = std::make_unique<SqliteDefaultsStore>(std::move(db));
-    if (!store->prepare()) {
-        logError(kLogCategory, "cannot use " + path + ": not a defaults database");
+    if (!store->prepareStatements()) {
+        logError(kLogCategory, "cannot use " + path + ": unexpected table layout");
         return nullptr;
     }
     return store;
