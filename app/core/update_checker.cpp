@@ -54,7 +54,8 @@ QUrl UpdateChecker::feedURL() const { return feedUrlFrom(defaults_); }
 
 void UpdateChecker::start() {
     if (timer_) return;
-    QMetaObject::invokeMethod(this, [this] { check(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { check(false); }, Qt::QueuedConnection);
     // Measured from launch, not from the last check; a user's check does not move it.
     timer_ = new QTimer(this);
     timer_->setInterval(options_.checkInterval);
@@ -71,16 +72,16 @@ void UpdateChecker::check(bool userInitiated) {
     request.setTransferTimeout(int(options_.requestTimeout.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Velmora/") + currentVersion_);
-    fetchFeed(*network_, request, kMaxFeedBytes, this,
-              [this, userInitiated](std::optional<QByteArray> body) {
-                  std::optional<Release> release;
-                  if (body) {
-                      const ReleaseContext context{system_.systemVersion(),
-                                                   system_.preferredLanguage()};
-                      release = releaseFromFeedBody(*body, context);
-                  }
-                  finishCheck(userInitiated, release);
-              });
+    fetchFeed(
+        *network_, request, kMaxFeedBytes, this,
+        [this, userInitiated](std::optional<QByteArray> body) {
+            std::optional<Release> release;
+            if (body) {
+                const ReleaseContext context{system_.systemVersion(), system_.preferredLanguage()};
+                release = releaseFromFeedBody(*body, context);
+            }
+            finishCheck(userInitiated, release);
+        });
 }
 
 void UpdateChecker::finishCheck(bool userInitiated, const std::optional<Release>& release) {
@@ -98,9 +99,8 @@ void UpdateChecker::finishCheck(bool userInitiated, const std::optional<Release>
     if (currentBuild_ >= release->build) {
         setAvailable(std::nullopt);
         if (!userInitiated) return endCheck();
-        return showInfoAlert(tr("You’re using the latest version of Velmora (%1).")
-                                 .arg(currentVersion_),
-                             endCheck);
+        return showInfoAlert(
+            tr("You’re using the latest version of Velmora (%1).").arg(currentVersion_), endCheck);
     }
     setAvailable(release);
     if (!userInitiated) return endCheck();
@@ -115,8 +115,9 @@ void UpdateChecker::presentUpdateAlert(const Release& release, std::function<voi
         tr("Download it, then drag Velmora into Applications to replace this version.");
     Alert alert;
     alert.messageText = tr("Velmora %1 is available").arg(release.version);
-    alert.informativeText =
-        release.notes.isEmpty() ? instruction : release.notes + QStringLiteral("\n\n") + instruction;
+    alert.informativeText = release.notes.isEmpty()
+                                ? instruction
+                                : release.notes + QStringLiteral("\n\n") + instruction;
     alert.buttons = {tr("Download"), tr("Later")};
     QPointer<UpdateChecker> self(this);
     alerts_.present(alert, [self, closed = std::move(closed)](int button) {

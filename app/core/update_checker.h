@@ -44,7 +44,7 @@ struct UpdateCheckerOptions {
 // Confined to the main thread.
 class UpdateChecker : public QObject {
     Q_OBJECT
-public:
+  public:
     using Release = UpdateRelease;
 
     // `defaults` is the app's standard defaults store; every reference must outlive the checker.
@@ -82,12 +82,12 @@ public:
     void presentUpdateAlert(const Release& release, std::function<void()> closed = {});
     void showInfoAlert(const QString& text, std::function<void()> closed = {});
 
-signals:
+  signals:
     void availableChanged();
     void isCheckingChanged(bool isChecking);
     void shouldShowBannerChanged(bool shouldShowBanner);
 
-private:
+  private:
     void finishCheck(bool userInitiated, const std::optional<Release>& release);
     void setAvailable(const std::optional<Release>& release);
     void setChecking(bool checking);

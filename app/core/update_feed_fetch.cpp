@@ -37,11 +37,11 @@ void fetchFeed(QNetworkAccessManager& network, const QNetworkRequest& request, q
         state->body.clear();
         reply->abort();
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [reply, state, maxBytes,
-                                                                       cutOff] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!state->tooLarge && length.isValid() && length.toLongLong() > maxBytes) cutOff();
-    });
+    QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, context, [reply, state, maxBytes, cutOff] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (!state->tooLarge && length.isValid() && length.toLongLong() > maxBytes) cutOff();
+        });
     QObject::connect(reply, &QNetworkReply::readyRead, context, [reply, state, maxBytes, cutOff] {
         if (state->tooLarge) return;
         state->body.append(reply->read(maxBytes + 1 - state->body.size()));
@@ -52,7 +52,7 @@ void fetchFeed(QNetworkAccessManager& network, const QNetworkRequest& request, q
             if (state->finished) return;
             state->finished = true;
             reply->deleteLater();
-            if (!state->tooLarge) {
+            if (!state->tooLarge && reply->isOpen()) {
                 state->body.append(reply->read(maxBytes + 1 - state->body.size()));
                 state->tooLarge = state->body.size() > maxBytes;
             }

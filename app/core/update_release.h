@@ -15,10 +15,10 @@
 namespace velmora::app {
 
 struct UpdateRelease {
-    QString version;          // shown to the user
-    std::int64_t build = 0;   // compared with the app's own build
-    QUrl downloadURL;         // the page the user downloads from; always https with a host
-    QString notes;            // possibly empty
+    QString version;         // shown to the user
+    std::int64_t build = 0;  // compared with the app's own build
+    QUrl downloadURL;        // the page the user downloads from; always https with a host
+    QString notes;           // possibly empty
 
     bool operator==(const UpdateRelease&) const = default;
 };

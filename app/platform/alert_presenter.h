@@ -19,7 +19,7 @@ struct Alert {
 };
 
 class AlertPresenter {
-public:
+  public:
     virtual ~AlertPresenter() = default;
     // Brings the app to the front and shows `alert` without blocking the caller. Every text is
     // shown as plain text, never as markup. `closed` runs once, on the main thread, with the

@@ -20,7 +20,8 @@ std::optional<std::int64_t> plainNumber(const QString& text) {
 
 // Shell-style quoting as os-release(5) allows it: one pair of quotes around the value.
 QString unquoted(QString value) {
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+    if (value.size() >= 2 &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
         value.back() == value.front()) {
         value = value.mid(1, value.size() - 2);
     }

@@ -18,7 +18,7 @@ struct SystemVersion {
 };
 
 class SystemInfo {
-public:
+  public:
     virtual ~SystemInfo() = default;
     // The running system's version; none when it cannot be told.
     virtual std::optional<SystemVersion> systemVersion() const = 0;
@@ -29,7 +29,7 @@ public:
 // The distribution's VERSION_ID from os-release(5), read as major.minor, and the first of the
 // system locale's interface languages.
 class LinuxSystemInfo final : public SystemInfo {
-public:
+  public:
     // The files are tried in order, as os-release(5) asks.
     explicit LinuxSystemInfo(QString osReleasePath = QStringLiteral("/etc/os-release"),
                              QString fallbackPath = QStringLiteral("/usr/lib/os-release"));
@@ -37,7 +37,7 @@ public:
     std::optional<SystemVersion> systemVersion() const override;
     QString preferredLanguage() const override;
 
-private:
+  private:
     QString osReleasePath_;
     QString fallbackPath_;
 };

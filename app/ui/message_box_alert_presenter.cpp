@@ -12,8 +12,7 @@
 
 namespace velmora::app {
 
-void MessageBoxAlertPresenter::present(const Alert& alert,
-                                       std::function<void(int button)> closed) {
+void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(int button)> closed) {
     auto* box = new QMessageBox();
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
@@ -26,7 +25,8 @@ void MessageBoxAlertPresenter::present(const Alert& alert,
     if (!alert.informativeText.isEmpty()) {
         box->setInformativeText(alert.informativeText);
         // The informative label does not follow setTextFormat.
-        for (auto* label : box->findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        for (auto* label :
+             box->findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
             label->setTextFormat(Qt::PlainText);
         }
     }

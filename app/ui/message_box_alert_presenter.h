@@ -6,7 +6,7 @@
 namespace velmora::app {
 
 class MessageBoxAlertPresenter final : public AlertPresenter {
-public:
+  public:
     void present(const Alert& alert, std::function<void(int button)> closed) override;
 };
 

@@ -12,7 +12,7 @@
 namespace velmora::testing {
 
 class FakeAlertPresenter final : public app::AlertPresenter {
-public:
+  public:
     void present(const app::Alert& alert, std::function<void(int button)> closed) override {
         shown.append(alert);
         pending_.append(std::move(closed));
@@ -32,7 +32,7 @@ public:
     // Every alert shown so far, oldest first.
     QList<app::Alert> shown;
 
-private:
+  private:
     QList<std::function<void(int)>> pending_;
 };
 

@@ -10,7 +10,7 @@
 namespace velmora::testing {
 
 class FakeSystemInfo final : public app::SystemInfo {
-public:
+  public:
     std::optional<app::SystemVersion> systemVersion() const override { return version; }
     QString preferredLanguage() const override { return language; }
 

@@ -9,7 +9,7 @@
 namespace velmora::testing {
 
 class FakeWorkspace final : public app::Workspace {
-public:
+  public:
     bool open(const QUrl& url) override {
         opened.append(url);
         return succeeds;
