@@ -1,0 +1,38 @@
+// The proposal of a calendar event made from a send request: its date found in the text (or
+// tomorrow morning), a title and notes. The user confirms or edits it before it is added.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace velmora {
+struct SendRequest;
+}
+
+namespace velmora::app {
+
+struct EventDraft {
+    QString title;
+    QDateTime start;
+    QDateTime end;
+    bool allDay = false;
+    QString notes;
+    // The request's url, unchanged.
+    QString url;
+
+    bool operator==(const EventDraft&) const = default;
+
+    // The proposal for `request`, reading dates as of `now` in the zone `timeZoneId` (an IANA
+    // identifier; empty: the system's zone).
+    static EventDraft fromRequest(const SendRequest& request,
+                                  const QDateTime& now = QDateTime::currentDateTime(),
+                                  const QByteArray& timeZoneId = {});
+};
+
+// Characters, counted as a reader sees them, that a title keeps.
+inline constexpr qsizetype kEventTitleLength = 120;
+// A text this long or longer loses its date phrase before the title is taken from it.
+inline constexpr qsizetype kEventTextLengthWithoutDatePhrase = 61;
+
+}  // namespace velmora::app
