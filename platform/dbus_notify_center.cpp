@@ -24,17 +24,13 @@ constexpr const char* kLogCategory = "notify";
 // D-Bus strings cannot hold NUL; sd-bus itself refuses invalid UTF-8.
 bool isSendableName(std::string_view name) { return name.find('\0') == std::string_view::npos; }
 
-// Inside a quoted match-rule value only the apostrophe needs care: close, escape, reopen.
-std::string quotedMatchValue(std::string_view value) {
-    std::string quoted = "'";
-    for (const char c : value) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
+// The bus daemon and sd-bus read escapes in match rules differently, so a name with an
+// apostrophe or a backslash is matched on the listener thread alone (onSignal checks arg0).
+std::string matchRule(const std::string& name) {
+    std::string rule = std::string("type='signal',path='") + kPath + "',interface='" + kInterface +
+                       "',member='" + kMember + "'";
+    if (name.find_first_of("'\\") == std::string::npos) rule += ",arg0='" + name + "'";
+    return rule;
 }
 
 class InertRegistration final : public NotifyRegistration {};
@@ -173,9 +169,7 @@ class DBusNotifyCenter final : public NotifyCenter {
             listener->bus = nullptr;
             return std::make_unique<InertRegistration>();
         }
-        const std::string rule = std::string("type='signal',path='") + kPath + "',interface='" +
-                                 kInterface + "',member='" + kMember +
-                                 "',arg0=" + quotedMatchValue(listener->name);
+        const std::string rule = matchRule(listener->name);
         // Synchronous: the bus daemon knows the rule before observe() returns.
         if (sd_bus_add_match(listener->bus, &listener->slot, rule.c_str(), &Listener::onSignal,
                              listener.get()) < 0) {
