@@ -1,0 +1,100 @@
+#include "extensions/native-host/grapheme_breaks.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace velmora::nativehost {
+namespace {
+
+struct CharClassRun {
+    char32_t first;
+    std::uint8_t bits;
+};
+
+#include "unicode_tables.inc"
+
+constexpr std::uint8_t kGraphemeBreakMask = 0x1F;
+constexpr std::uint8_t kSeparatorBit = 1u << 5;
+constexpr std::uint8_t kSpaceBit = 1u << 6;
+constexpr std::uint8_t kPictographicBit = 1u << 7;
+
+bool isControlLike(GraphemeBreak b) {
+    return b == GraphemeBreak::control || b == GraphemeBreak::cr || b == GraphemeBreak::lf;
+}
+
+// Whether the rules keep `previous` and `current` in one cluster. The state carries what the
+// rules need from further back: the run of regional indicators before the boundary, and
+// whether it follows an emoji, extends and a zero-width joiner.
+struct State {
+    int regionalIndicatorRun = 0;
+    bool pictographicThenExtends = false;
+    bool pictographicThenZwj = false;
+};
+
+bool joins(GraphemeBreak previous, const CharClass& current, const State& state) {
+    using B = GraphemeBreak;
+    const B cur = current.graphemeBreak;
+    if (previous == B::cr && cur == B::lf) return true;               // GB3
+    if (isControlLike(previous) || isControlLike(cur)) return false;  // GB4, GB5
+    if (previous == B::l && (cur == B::l || cur == B::v || cur == B::lv || cur == B::lvt)) {
+        return true;  // GB6
+    }
+    if ((previous == B::lv || previous == B::v) && (cur == B::v || cur == B::t))
+        return true;                                                             // GB7
+    if ((previous == B::lvt || previous == B::t) && cur == B::t) return true;    // GB8
+    if (cur == B::extend || cur == B::zwj) return true;                          // GB9
+    if (cur == B::spacingMark) return true;                                      // GB9a
+    if (previous == B::prepend) return true;                                     // GB9b
+    if (state.pictographicThenZwj && current.extendedPictographic) return true;  // GB11
+    if (previous == B::regionalIndicator && cur == B::regionalIndicator) {
+        return state.regionalIndicatorRun % 2 == 1;  // GB12, GB13
+    }
+    return false;  // GB999
+}
+
+void advance(State& state, GraphemeBreak previous, const CharClass& current) {
+    const auto cur = current.graphemeBreak;
+    state.regionalIndicatorRun =
+        cur == GraphemeBreak::regionalIndicator
+            ? (previous == GraphemeBreak::regionalIndicator ? state.regionalIndicatorRun + 1 : 1)
+            : 0;
+    state.pictographicThenZwj = cur == GraphemeBreak::zwj && state.pictographicThenExtends;
+    state.pictographicThenExtends = current.extendedPictographic ||
+                                    (state.pictographicThenExtends && cur == GraphemeBreak::extend);
+}
+
+}  // namespace
+
+CharClass charClass(char32_t c) {
+    const auto* end = std::end(kCharClassRuns);
+    const auto* run =
+        std::upper_bound(std::begin(kCharClassRuns), end, c,
+                         [](char32_t value, const CharClassRun& r) { return value < r.first; });
+    // The first run starts at U+0000, so every code point has a run before the bound; values
+    // past U+10FFFF fall into the last run, which is unassigned.
+    const std::uint8_t bits = std::prev(run)->bits;
+    CharClass result;
+    result.graphemeBreak = static_cast<GraphemeBreak>(bits & kGraphemeBreakMask);
+    result.separator = bits & kSeparatorBit;
+    result.space = bits & kSpaceBit;
+    result.extendedPictographic = bits & kPictographicBit;
+    return result;
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::u32string_view text) {
+    std::vector<std::size_t> boundaries{0};
+    if (text.empty()) return boundaries;
+    State state;
+    CharClass previous = charClass(text[0]);
+    advance(state, GraphemeBreak::other, previous);
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const CharClass current = charClass(text[i]);
+        if (!joins(previous.graphemeBreak, current, state)) boundaries.push_back(i);
+        advance(state, previous.graphemeBreak, current);
+        previous = current;
+    }
+    boundaries.push_back(text.size());
+    return boundaries;
+}
+
+}  // namespace velmora::nativehost

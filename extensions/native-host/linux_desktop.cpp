@@ -1,0 +1,50 @@
+#include "extensions/native-host/linux_desktop.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "extensions/native-host/app_url.h"
+#include "extensions/native-host/file_manager_bus.h"
+#include "platform/spawn.h"
+#include "velmora/build_config.h"
+
+namespace velmora::nativehost {
+namespace {
+
+constexpr char kOpener[] = "xdg-open";
+constexpr char kBackgroundArgument[] = "--background";
+
+}  // namespace
+
+std::string appExecutablePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            const std::string self(buffer.data(), static_cast<std::size_t>(n));
+            return parentFolder(self) + "/" + build::kHelperToApp;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool LinuxDesktop::openUrl(const std::string& url) {
+    return platform::spawnDetached({kOpener, url});
+}
+
+void LinuxDesktop::launchApp(bool activates) {
+    const std::string app = appExecutablePath();
+    if (app.empty()) return;
+    std::vector<std::string> argv{app};
+    if (!activates) argv.push_back(kBackgroundArgument);
+    platform::spawnDetached(argv);
+}
+
+void LinuxDesktop::revealFile(const std::string& path) {
+    if (showItemInFileManager(fileUrl(path))) return;
+    platform::spawnDetached({kOpener, fileUrl(parentFolder(path))});
+}
+
+}  // namespace velmora::nativehost

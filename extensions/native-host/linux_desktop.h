@@ -1,0 +1,27 @@
+// The desktop of a Linux session: xdg-open, the app next to this helper, the file manager.
+#pragma once
+
+#include <string>
+
+#include "extensions/native-host/desktop.h"
+
+namespace velmora::nativehost {
+
+// Every program is started detached, with an argument vector and without a shell, and never
+// waited on.
+class LinuxDesktop final : public Desktop {
+  public:
+    // Runs `xdg-open <url>`.
+    bool openUrl(const std::string& url) override;
+    // Runs the app found relative to this executable, with "--background" unless `activates`.
+    void launchApp(bool activates) override;
+    // Asks the file manager over the session bus; else opens the file's folder (never the
+    // file itself) with xdg-open.
+    void revealFile(const std::string& path) override;
+};
+
+// The app executable that belongs to this helper: "../../bin/velmora" from the folder of the
+// running executable (/proc/self/exe). Empty when that cannot be read.
+std::string appExecutablePath();
+
+}  // namespace velmora::nativehost

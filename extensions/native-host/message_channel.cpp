@@ -1,0 +1,111 @@
+#include "extensions/native-host/message_channel.h"
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::nativehost {
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kHeaderBytes = sizeof(std::uint32_t);
+
+}  // namespace
+
+MessageReader::MessageReader(int fd) : fd_(fd), buffer_(kBufferBytes) {}
+
+bool MessageReader::refill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool MessageReader::readExactly(char* out, std::size_t size, std::size_t& filled) {
+    filled = 0;
+    const std::size_t buffered = std::min(size, end_ - begin_);
+    std::memcpy(out, buffer_.data() + begin_, buffered);
+    begin_ += buffered;
+    filled = buffered;
+    // Large bodies go straight into their destination; small reads go through the buffer, so
+    // that a burst of short messages costs one read call, not two per message.
+    while (filled < size) {
+        const std::size_t wanted = size - filled;
+        if (wanted >= buffer_.size()) {
+            const ssize_t n = ::read(fd_, out + filled, wanted);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            filled += static_cast<std::size_t>(n);
+        } else {
+            if (!refill()) return false;
+            const std::size_t take = std::min(wanted, end_ - begin_);
+            std::memcpy(out + filled, buffer_.data() + begin_, take);
+            begin_ += take;
+            filled += take;
+        }
+    }
+    return true;
+}
+
+bool MessageReader::skip(std::size_t size) {
+    while (size > 0) {
+        if (begin_ == end_ && !refill()) return false;
+        const std::size_t take = std::min(size, end_ - begin_);
+        begin_ += take;
+        size -= take;
+    }
+    return true;
+}
+
+MessageReader::Result MessageReader::next(std::string& message) {
+    std::uint32_t length = 0;
+    std::size_t filled = 0;
+    if (!readExactly(reinterpret_cast<char*>(&length), kHeaderBytes, filled)) {
+        return filled == 0 ? Result::end : Result::torn;
+    }
+    if (length > kMaxIncomingMessageBytes) {
+        message.clear();
+        return skip(length) ? Result::oversized : Result::torn;
+    }
+    message.resize(length);
+    if (!readExactly(message.data(), length, filled)) return Result::torn;
+    return Result::message;
+}
+
+bool writeFramedMessage(int fd, std::string_view message) {
+    if (message.size() > UINT32_MAX) return false;
+    const auto length = static_cast<std::uint32_t>(message.size());
+    iovec parts[2] = {{const_cast<std::uint32_t*>(&length), kHeaderBytes},
+                      {const_cast<char*>(message.data()), message.size()}};
+    std::size_t remaining = kHeaderBytes + message.size();
+    iovec* part = parts;
+    int count = 2;
+    while (remaining > 0) {
+        const ssize_t n = ::writev(fd, part, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        remaining -= static_cast<std::size_t>(n);
+        auto written = static_cast<std::size_t>(n);
+        while (count > 0 && written >= part->iov_len) {
+            written -= part->iov_len;
+            ++part;
+            --count;
+        }
+        if (count > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + written;
+            part->iov_len -= written;
+        }
+    }
+    return true;
+}
+
+}  // namespace velmora::nativehost

@@ -1,0 +1,55 @@
+// The browser's native-messaging framing: each message is a 4-byte length in native byte order
+// followed by that many bytes of UTF-8 JSON, in both directions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::nativehost {
+
+// Longer incoming messages are read and dropped, never held in memory.
+inline constexpr std::size_t kMaxIncomingMessageBytes = 64u * 1024 * 1024;
+// What browsers accept from a host.
+inline constexpr std::size_t kMaxReplyBytes = 1024u * 1024;
+
+// Reads framed messages from a descriptor, one at a time.
+class MessageReader {
+  public:
+    enum class Result {
+        // `message` holds the next message.
+        message,
+        // The next message was longer than kMaxIncomingMessageBytes; it has been skipped.
+        oversized,
+        // Input ended cleanly between two messages.
+        end,
+        // Input ended, or could not be read, inside a message.
+        torn,
+    };
+
+    explicit MessageReader(int fd);
+
+    // Reads the next message into `message` (its previous content is replaced).
+    Result next(std::string& message);
+
+  private:
+    // Fills `out` completely from the buffer and then the descriptor. False at end of input or
+    // on a read error, with `filled` telling how much arrived.
+    bool readExactly(char* out, std::size_t size, std::size_t& filled);
+    // Drops `size` bytes of input. False when input ends first.
+    bool skip(std::size_t size);
+    // Refills the buffer. False at end of input or on a read error.
+    bool refill();
+
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+// Writes one framed message to `fd`. False when it could not be written completely.
+bool writeFramedMessage(int fd, std::string_view message);
+
+}  // namespace velmora::nativehost
