@@ -166,6 +166,9 @@ class CompactWriter {
 }  // namespace
 
 std::optional<std::string> compactRuleList(std::string_view text) {
+    // The lexer takes a NUL byte for the end of the input and would accept what precedes it;
+    // JSON text never holds one (inside strings it must be escaped).
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     CompactWriter writer(text.size());
     // strict: trailing content is an error; comments are not JSON.
     if (!Json::sax_parse(text, &writer, nlohmann::detail::input_format_t::json, true, false)) {

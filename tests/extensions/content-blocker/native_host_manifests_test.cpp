@@ -1,0 +1,78 @@
+// The browsers' host manifests that the build tree holds for the five native helpers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "shared/json.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kHosts[] = {"reelsweep", "relaypost", "hueprobe", "veilpick", "converter"};
+
+std::optional<Json> manifest(const std::string& family, const std::string& hostName) {
+    const std::string path = std::string(std::getenv("VELMORA_BUILD_DIR")) +
+                             "/native-messaging-hosts/" + family + "/" + hostName + ".json";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return parseJson(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+void expectCommonFields(const Json& manifest, const std::string& host,
+                        const std::string& hostName) {
+    ASSERT_TRUE(manifest.is_object());
+    EXPECT_EQ(manifest.value("name", ""), hostName);
+    // Browsers accept only lower-case letters, digits, underscores and dots in host names.
+    EXPECT_TRUE(std::regex_match(hostName, std::regex("[a-z0-9_]+(\\.[a-z0-9_]+)*")));
+    ASSERT_TRUE(manifest.contains("description") && manifest["description"].is_string());
+    EXPECT_FALSE(manifest["description"].get<std::string>().empty());
+    EXPECT_EQ(manifest.value("path", ""),
+              std::string(std::getenv("VELMORA_BUILD_DIR")) + "/libexec/velmora/" + host);
+    EXPECT_EQ(manifest.value("type", ""), "stdio");
+}
+
+TEST(NativeHostManifestsTest, ChromiumFamilyManifestsNameTheHelperAndItsExtensionOrigin) {
+    for (const std::string host : kHosts) {
+        SCOPED_TRACE(host);
+        const std::string hostName = "com.quornest.velmora." + host;
+        const auto parsed = manifest("chromium", hostName);
+        ASSERT_TRUE(parsed.has_value()) << "missing or not JSON";
+        expectCommonFields(*parsed, host, hostName);
+        EXPECT_FALSE(parsed->contains("allowed_extensions"));
+        ASSERT_TRUE(parsed->contains("allowed_origins"));
+        const Json& origins = (*parsed)["allowed_origins"];
+        ASSERT_TRUE(origins.is_array());
+        ASSERT_EQ(origins.size(), 1u);
+        ASSERT_TRUE(origins[0].is_string());
+        // Chromium compares origins literally: the trailing slash is required.
+        EXPECT_TRUE(std::regex_match(origins[0].get<std::string>(),
+                                     std::regex("chrome-extension://[a-p]{32}/")))
+            << origins[0];
+    }
+}
+
+TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
+    for (const std::string host : kHosts) {
+        SCOPED_TRACE(host);
+        const std::string hostName = "com.quornest.velmora." + host;
+        const auto parsed = manifest("firefox", hostName);
+        ASSERT_TRUE(parsed.has_value()) << "missing or not JSON";
+        expectCommonFields(*parsed, host, hostName);
+        EXPECT_FALSE(parsed->contains("allowed_origins"));
+        ASSERT_TRUE(parsed->contains("allowed_extensions"));
+        const Json& extensions = (*parsed)["allowed_extensions"];
+        ASSERT_TRUE(extensions.is_array());
+        ASSERT_EQ(extensions.size(), 1u);
+        ASSERT_TRUE(extensions[0].is_string());
+        EXPECT_TRUE(
+            std::regex_match(extensions[0].get<std::string>(),
+                             std::regex("[A-Za-z0-9._+-]*@[A-Za-z0-9._-]+|\\{[0-9A-Fa-f-]+\\}")))
+            << extensions[0];
+    }
+}
+
+}  // namespace
+}  // namespace velmora
