@@ -1,0 +1,61 @@
+// Reminders and events as iCalendar files in vdir folders:
+// $XDG_DATA_HOME/velmora/reminders/<uid>.ics (VTODO) and $XDG_DATA_HOME/velmora/calendar/<uid>.ics
+// (VEVENT). Access is granted by the user in the app and remembered in the app's preferences.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "app/platform/calendar_store.h"
+
+namespace velmora::platform {
+class DefaultsStore;
+}
+
+namespace velmora::app {
+
+// Who asks for access through a store.
+enum class AccessRequester {
+    // The app's own work (the send processor): access is what the user granted before.
+    background,
+    // The user, from the app's permissions page: asking is granting.
+    user,
+};
+
+class VdirCalendarStore final : public QObject, public CalendarStore {
+    Q_OBJECT
+  public:
+    // `preferences` is the app's standard defaults and must outlive the store; `dataHome` is the
+    // folder that holds "velmora/" (empty: $XDG_DATA_HOME).
+    VdirCalendarStore(platform::DefaultsStore& preferences, AccessRequester requester,
+                      QString dataHome = {}, QObject* parent = nullptr);
+
+    // restricted when the folder cannot be written, else what the user granted (notDetermined
+    // until then).
+    CalendarAuthorizationStatus authorizationStatus(CalendarEntityType type) const override;
+    // Not granted, with an error, when the folder cannot be made or written.
+    void requestFullAccessToReminders(AccessAnswer answer) override;
+    void requestWriteOnlyAccessToEvents(AccessAnswer answer) override;
+
+    bool saveReminder(const NewReminder& reminder, QString& error) override;
+    bool saveEvent(const NewEvent& event, QString& error) override;
+
+    QString remindersFolder() const;
+    QString calendarFolder() const;
+
+  private:
+    QString folder(CalendarEntityType type) const;
+    void requestAccess(CalendarEntityType type, AccessAnswer answer);
+    bool writeItem(CalendarEntityType type, const QString& uid, const QByteArray& contents,
+                   QString& error);
+
+    platform::DefaultsStore& preferences_;
+    AccessRequester requester_;
+    QString dataHome_;
+};
+
+// The preferences keys that remember the user's grants.
+inline constexpr const char kReminderAccessKey[] = "calendarAccess.reminders";
+inline constexpr const char kEventAccessKey[] = "calendarAccess.events";
+
+}  // namespace velmora::app
