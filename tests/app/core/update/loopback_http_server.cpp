@@ -1,7 +1,6 @@
 #include "loopback_http_server.h"
 
 #include <QHostAddress>
-#include <QTcpSocket>
 
 #include <memory>
 
@@ -59,13 +58,10 @@ void LoopbackHttpServer::accept() {
     }
 }
 
-QUrl refusedLoopbackUrl() {
-    // A port that was just free; nothing else in the test listens on it.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(port));
+RefusedLoopbackPort::RefusedLoopbackPort() { socket_.bind(QHostAddress::LocalHost, 0); }
+
+QUrl RefusedLoopbackPort::url() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(socket_.localPort()));
 }
 
 }  // namespace velmora::testing

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 namespace velmora::testing {
@@ -41,7 +42,15 @@ class LoopbackHttpServer : public QObject {
     QList<Request> requests_;
 };
 
-// An http address on 127.0.0.1 where nothing listens, so connecting is refused.
-QUrl refusedLoopbackUrl();
+// A port on 127.0.0.1 held bound but never listening, so connecting to it is refused and no
+// other server can take it meanwhile.
+class RefusedLoopbackPort {
+  public:
+    RefusedLoopbackPort();
+    QUrl url() const;
+
+  private:
+    QTcpSocket socket_;
+};
 
 }  // namespace velmora::testing

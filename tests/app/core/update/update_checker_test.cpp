@@ -108,6 +108,7 @@ class UpdateCheckerTest : public ::testing::Test {
     }
 
     LoopbackHttpServer server_;
+    testing::RefusedLoopbackPort refusedPort_;
     std::unique_ptr<platform::DefaultsStore> store_;
     velmora::testing::FakeSystemInfo system_;
     FakeAlertPresenter alerts_;
@@ -224,7 +225,7 @@ TEST_F(UpdateCheckerTest, FailedCheckKeepsTheKnownRelease) {
     const auto breakFeed = [this](Fault fault) {
         switch (fault) {
             case Fault::refusedPort:
-                return useFeedAt(testing::refusedLoopbackUrl());
+                return useFeedAt(refusedPort_.url());
             case Fault::neverAnswers:
                 return server_.neverRespond();
             case Fault::topLevelNotAnObject:
@@ -426,6 +427,15 @@ TEST_F(UpdateCheckerTest, AlertClosedAfterTheCheckerIsGoneDoesNothing) {
     checker_.reset();
     alerts_.choose(0);
     EXPECT_TRUE(workspace_.opened.isEmpty());
+}
+
+TEST_F(UpdateCheckerTest, CheckerDestroyedDuringAFetchReportsNothing) {
+    server_.neverRespond();
+    makeChecker().check(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requests().isEmpty(); }, kWaitMs));
+    checker_.reset();
+    QTest::qWait(50);
+    EXPECT_TRUE(alerts_.shown.isEmpty());
 }
 
 }  // namespace
