@@ -42,9 +42,9 @@ void writeRuleList(const fs::path& path) {
     for (int i = 0; i < kRules; ++i) {
         const std::string n = std::to_string(i);
         std::string list = "  {\"trigger\": {\"url-filter\": \".*\", \"if-domain\": [\"*site" + n +
-                           ".example\", \"*cdn" + n + ".example.net\"]},";
+                           ".example\", \"*cdn" + n + ".example\"]},";
         list += " \"action\": {\"type\": \"css-display-none\", \"selector\": \"#cookie-banner-" +
-                n + ", .consent-overlay-" + n + " > [data-consent=\\\"" + n + "\\\"]\"}}";
+                n + ", .consent-" + n + " > [data-consent=\\\"" + n + "\\\"]\"}}";
         list += i + 1 < kRules ? ",\n" : "\n";
         file << list;
     }

@@ -2,23 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 
 #include "shared/json.h"
+#include "temporary_home.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kHosts[] = {"reelsweep", "relaypost", "hueprobe", "veilpick", "converter"};
 
-std::optional<Json> manifest(const std::string& family, const std::string& hostName) {
-    const std::string path = std::string(std::getenv("VELMORA_BUILD_DIR")) +
-                             "/native-messaging-hosts/" + family + "/" + hostName + ".json";
+std::optional<Json> readManifest(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return parseJson(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+std::optional<Json> manifest(const std::string& family, const std::string& hostName) {
+    return readManifest(std::string(std::getenv("VELMORA_BUILD_DIR")) + "/native-messaging-hosts/" +
+                        family + "/" + hostName + ".json");
 }
 
 void expectCommonFields(const Json& manifest, const std::string& host,
@@ -71,6 +76,43 @@ TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
             std::regex_match(extensions[0].get<std::string>(),
                              std::regex("[A-Za-z0-9._+-]*@[A-Za-z0-9._-]+|\\{[0-9A-Fa-f-]+\\}")))
             << extensions[0];
+    }
+}
+
+// The script that `cmake --install` runs, into a staging root instead of the real system.
+TEST(NativeHostManifestsTest, InstallNamesTheInstalledHelpersInEveryBrowsersFolder) {
+    const std::string root = velmora::testing::makeTemporaryFolder("destdir");
+    const std::string prefix = "/opt/velmora-test";
+    const std::string command = std::string("DESTDIR='") + root + "' '" + VELMORA_CMAKE_COMMAND +
+                                "' -DCMAKE_INSTALL_PREFIX=" + prefix + " -P '" +
+                                std::getenv("VELMORA_BUILD_DIR") +
+                                "/native-messaging-hosts-install.cmake' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::string home = velmora::testing::temporaryHome();
+    struct Folder {
+        std::string path;
+        std::string family;
+    };
+    const std::vector<Folder> folders =
+        VELMORA_MANIFESTS_SYSTEM_WIDE
+            ? std::vector<Folder>{{"/etc/chromium/native-messaging-hosts", "chromium"},
+                                  {"/etc/opt/chrome/native-messaging-hosts", "chromium"},
+                                  {"/usr/lib/mozilla/native-messaging-hosts", "firefox"}}
+            : std::vector<Folder>{
+                  {home + "/.config/chromium/NativeMessagingHosts", "chromium"},
+                  {home + "/.config/google-chrome/NativeMessagingHosts", "chromium"},
+                  {home + "/.mozilla/native-messaging-hosts", "firefox"}};
+    for (const auto& folder : folders) {
+        for (const std::string host : kHosts) {
+            SCOPED_TRACE(folder.path + " " + host);
+            const std::string hostName = "com.quornest.velmora." + host;
+            const auto installed = readManifest(root + folder.path + "/" + hostName + ".json");
+            ASSERT_TRUE(installed.has_value()) << "missing or not JSON";
+            EXPECT_EQ(installed->value("path", ""), prefix + "/libexec/velmora/" + host);
+            EXPECT_EQ(installed->contains("allowed_origins"), folder.family == "chromium");
+            EXPECT_EQ(installed->contains("allowed_extensions"), folder.family == "firefox");
+        }
     }
 }
 
