@@ -42,11 +42,11 @@ std::optional<QUrl> downloadUrlFrom(const QJsonValue& value) {
     return url;
 }
 
-// "14.x" requires 14.0 and "15" requires 15.0: unreadable pieces are dropped, the patch ignored.
+// "14.x" requires 14.0 and "15" requires 15.0: unreadable parts are dropped, the patch ignored.
 SystemVersion minimumFrom(const QString& text) {
     QList<std::int64_t> numbers;
-    for (const QString& piece : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        if (const auto number = parseDecimalInteger(piece)) numbers.append(*number);
+    for (const QString& part : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (const auto number = parseDecimalInteger(part)) numbers.append(*number);
     }
     return SystemVersion{numbers.value(0, 0), numbers.value(1, 0)};
 }

@@ -46,10 +46,10 @@ std::optional<SystemVersion> versionFromOsRelease(const QString& text) {
         if (line.startsWith(key)) versionId = unquoted(line.mid(key.size()).trimmed());
     }
     if (!versionId) return std::nullopt;
-    const QStringList pieces = versionId->split(QLatin1Char('.'));
-    const auto major = plainNumber(pieces.value(0));
+    const QStringList parts = versionId->split(QLatin1Char('.'));
+    const auto major = plainNumber(parts.value(0));
     if (!major) return std::nullopt;
-    return SystemVersion{*major, plainNumber(pieces.value(1)).value_or(0)};
+    return SystemVersion{*major, plainNumber(parts.value(1)).value_or(0)};
 }
 
 LinuxSystemInfo::LinuxSystemInfo(QString osReleasePath, QString fallbackPath)
