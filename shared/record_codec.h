@@ -129,7 +129,8 @@ bool decodeJsonValue(const Json& json, V& out) {
         if (!json.is_boolean()) return false;
         out = json.get<bool>();
     } else if constexpr (std::is_same_v<V, double>) {
-        if (!json.is_number()) return false;
+        // A number too large for a double parses as infinity; no record may hold one.
+        if (!json.is_number() || !std::isfinite(json.get<double>())) return false;
         out = json.get<double>();
     } else if constexpr (std::is_integral_v<V>) {
         return integerFromJson(json, out);
