@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/notify_center.h"
@@ -176,7 +177,12 @@ class DBusNotifyCenter final : public NotifyCenter {
             logError(kLogCategory, "cannot observe " + listener->name);
             return std::make_unique<InertRegistration>();
         }
-        return std::make_unique<DBusNotifyRegistration>(std::move(listener));
+        try {
+            return std::make_unique<DBusNotifyRegistration>(std::move(listener));
+        } catch (const std::system_error&) {
+            logError(kLogCategory, "cannot start a listener thread");
+            return std::make_unique<InertRegistration>();
+        }
     }
 
   private:

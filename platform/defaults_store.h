@@ -19,7 +19,7 @@ struct Bytes {
 using DefaultsValue = std::variant<Bytes, std::string, bool, std::int64_t, double>;
 
 class DefaultsStore {
-public:
+  public:
     virtual ~DefaultsStore() = default;
 
     // The value stored under `key`; none when nothing is stored or it cannot be read.
@@ -34,12 +34,15 @@ public:
     // One atomic read-modify-write of `key`, safe against other processes using the same store.
     // `change` gets the current value (none when absent) and returns what to do:
     // keep it (`Keep`), remove it (none), or replace it. It may be called more than once when
-    // the store has to retry, so it must not have side effects beyond its captures.
+    // the store has to retry, so it must not have side effects beyond its captures. It runs
+    // while the store is locked, so it must not use this store. An exception from it leaves
+    // the stored value unchanged and propagates to the caller.
     // False when the store could not be read or written; the stored value is then unchanged.
     struct Keep {};
     using Change = std::variant<Keep, std::optional<DefaultsValue>>;
-    virtual bool update(std::string_view key,
-                        const std::function<Change(const std::optional<DefaultsValue>&)>& change) = 0;
+    virtual bool update(
+        std::string_view key,
+        const std::function<Change(const std::optional<DefaultsValue>&)>& change) = 0;
 };
 
 }  // namespace velmora::platform

@@ -14,12 +14,12 @@ using Executor = std::function<void(std::function<void()> task)>;
 // Keeps an observation alive; destroying it unregisters. A handler already handed to the
 // executor may still run after that, so handlers must hold only what stays valid.
 class NotifyRegistration {
-public:
+  public:
     virtual ~NotifyRegistration() = default;
 };
 
 class NotifyCenter {
-public:
+  public:
     virtual ~NotifyCenter() = default;
 
     // Posts `name` to every observer in every process of the user. Never fails outward; when
@@ -27,7 +27,8 @@ public:
     virtual void post(std::string_view name) = 0;
 
     // Calls `handler` through `executor` once per notice named `name`, in the order posted.
-    // Observation starts before this returns.
+    // Observation starts before this returns. The executor is called on a listener thread.
+    // Never null: without a bus the registration hears nothing.
     virtual std::unique_ptr<NotifyRegistration> observe(std::string name, Executor executor,
                                                         std::function<void()> handler) = 0;
 };

@@ -11,7 +11,8 @@ namespace velmora::platform {
 
 // Opens (creating when needed) the suite's database at
 // $XDG_CONFIG_HOME/<suite>/defaults.sqlite3 (folder 0700, file 0600).
-// Null when the suite name is unusable or the database cannot be opened or is corrupt.
+// Null when the suite name is unusable or the database cannot be opened, is corrupt, or
+// belongs to another program; such a file is left as it is.
 std::unique_ptr<DefaultsStore> openDefaultsSuite(std::string_view suiteName);
 
 // Opens the database at an explicit path (its folder must exist). Null on failure.

@@ -5,7 +5,8 @@
 
 namespace velmora::platform {
 
-// $HOME, else the password database's home folder.
+// $HOME, else the password database's home folder. The base folders below are empty when
+// no home folder is known and their variable is not absolute.
 std::string homeFolder();
 // $XDG_CONFIG_HOME when absolute, else ~/.config.
 std::string configHome();

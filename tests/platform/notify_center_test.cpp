@@ -197,23 +197,32 @@ TEST_F(NotifyCenterTest, DestroyedRegistrationHearsNothingWhileItsQueuedTaskStil
 }
 
 TEST_F(NotifyCenterTest, HandlerRunInlineMayDropItsOwnRegistration) {
-    const std::string name = uniqueName("self-drop");
-    std::mutex mutex;
-    std::unique_ptr<NotifyRegistration> registration;
-    std::promise<void> dropped;
+    // Shared with the handler, which is still finishing on the listener thread when the test
+    // has seen the registration go.
+    struct State {
+        std::mutex mutex;
+        std::unique_ptr<NotifyRegistration> registration;
+        std::promise<void> dropped;
+    };
+    auto state = std::make_shared<State>();
+    auto dropped = state->dropped.get_future();
     {
-        std::lock_guard lock(mutex);
-        registration = center_->observe(
-            name, [](std::function<void()> task) { task(); },
-            [&] {
-                std::lock_guard handlerLock(mutex);
-                if (!registration) return;
-                registration.reset();
-                dropped.set_value();
+        std::lock_guard lock(state->mutex);
+        state->registration = center_->observe(
+            uniqueName("self-drop"), [](std::function<void()> task) { task(); },
+            [state] {
+                std::unique_ptr<NotifyRegistration> own;
+                {
+                    std::lock_guard handlerLock(state->mutex);
+                    own = std::move(state->registration);
+                }
+                if (!own) return;
+                own.reset();
+                state->dropped.set_value();
             });
     }
-    center_->post(name);
-    EXPECT_EQ(dropped.get_future().wait_for(30s), std::future_status::ready)
+    center_->post(uniqueName("self-drop"));
+    EXPECT_EQ(dropped.wait_for(30s), std::future_status::ready)
         << "dropping the registration from its own listener thread hung";
 }
 
