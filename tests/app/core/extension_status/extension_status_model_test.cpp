@@ -13,6 +13,7 @@
 
 #include "app/platform/extension_state_source.h"
 #include "fake_extension_state_source.h"
+#include "qt_wait.h"
 
 namespace velmora::app {
 namespace {
@@ -120,7 +121,7 @@ TEST(ExtensionStatusModelTest, AsksOneQuestionAtATime) {
         ASSERT_EQ(source.questions().size(), asked) << "the next question waits for the answer";
         ASSERT_EQ(source.heldCount(), 1u);
         source.answerHeld(ExtensionState{asked % 2 == 0});
-        QTRY_COMPARE_WITH_TIMEOUT(model.states().size(), asked, 10000);
+        ASSERT_TRUE(testing::waitUntil([&] { return model.states().size() == asked; }));
     }
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
     EXPECT_EQ(model.enabledCount(), 9);
