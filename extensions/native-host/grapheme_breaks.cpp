@@ -8,27 +8,33 @@ namespace {
 
 struct CharClassRun {
     char32_t first;
-    std::uint8_t bits;
+    std::uint16_t bits;
 };
 
 #include "unicode_tables.inc"
 
-constexpr std::uint8_t kGraphemeBreakMask = 0x1F;
-constexpr std::uint8_t kSeparatorBit = 1u << 5;
-constexpr std::uint8_t kSpaceBit = 1u << 6;
-constexpr std::uint8_t kPictographicBit = 1u << 7;
+constexpr std::uint16_t kGraphemeBreakMask = 0x0F;
+constexpr std::uint16_t kSeparatorBit = 1u << 4;
+constexpr std::uint16_t kSpaceBit = 1u << 5;
+constexpr std::uint16_t kPictographicBit = 1u << 6;
+constexpr std::uint16_t kLinkingConsonantBit = 1u << 7;
+constexpr std::uint16_t kViramaBit = 1u << 8;
+constexpr std::uint16_t kConjunctExtendBit = 1u << 9;
 
 bool isControlLike(GraphemeBreak b) {
     return b == GraphemeBreak::control || b == GraphemeBreak::cr || b == GraphemeBreak::lf;
 }
 
 // Whether the rules keep `previous` and `current` in one cluster. The state carries what the
-// rules need from further back: the run of regional indicators before the boundary, and
-// whether it follows an emoji, extends and a zero-width joiner.
+// rules need from further back: the run of regional indicators before the boundary, whether
+// it follows an emoji, extends and a zero-width joiner, and how far a conjunct has come.
+enum class Conjunct { none, consonant, linked };
+
 struct State {
     int regionalIndicatorRun = 0;
     bool pictographicThenExtends = false;
     bool pictographicThenZwj = false;
+    Conjunct conjunct = Conjunct::none;
 };
 
 bool joins(GraphemeBreak previous, const CharClass& current, const State& state) {
@@ -40,12 +46,13 @@ bool joins(GraphemeBreak previous, const CharClass& current, const State& state)
         return true;  // GB6
     }
     if ((previous == B::lv || previous == B::v) && (cur == B::v || cur == B::t))
-        return true;                                                             // GB7
-    if ((previous == B::lvt || previous == B::t) && cur == B::t) return true;    // GB8
-    if (cur == B::extend || cur == B::zwj) return true;                          // GB9
-    if (cur == B::spacingMark) return true;                                      // GB9a
-    if (previous == B::prepend) return true;                                     // GB9b
-    if (state.pictographicThenZwj && current.extendedPictographic) return true;  // GB11
+        return true;                                                                  // GB7
+    if ((previous == B::lvt || previous == B::t) && cur == B::t) return true;         // GB8
+    if (cur == B::extend || cur == B::zwj) return true;                               // GB9
+    if (cur == B::spacingMark) return true;                                           // GB9a
+    if (previous == B::prepend) return true;                                          // GB9b
+    if (state.conjunct == Conjunct::linked && current.linkingConsonant) return true;  // GB9c
+    if (state.pictographicThenZwj && current.extendedPictographic) return true;       // GB11
     if (previous == B::regionalIndicator && cur == B::regionalIndicator) {
         return state.regionalIndicatorRun % 2 == 1;  // GB12, GB13
     }
@@ -61,6 +68,14 @@ void advance(State& state, GraphemeBreak previous, const CharClass& current) {
     state.pictographicThenZwj = cur == GraphemeBreak::zwj && state.pictographicThenExtends;
     state.pictographicThenExtends = current.extendedPictographic ||
                                     (state.pictographicThenExtends && cur == GraphemeBreak::extend);
+    const bool inConjunct = state.conjunct != Conjunct::none;
+    if (current.linkingConsonant) {
+        state.conjunct = Conjunct::consonant;
+    } else if (current.virama && inConjunct) {
+        state.conjunct = Conjunct::linked;
+    } else if (!(current.conjunctExtend && inConjunct)) {
+        state.conjunct = Conjunct::none;
+    }
 }
 
 }  // namespace
@@ -72,12 +87,15 @@ CharClass charClass(char32_t c) {
                          [](char32_t value, const CharClassRun& r) { return value < r.first; });
     // The first run starts at U+0000, so every code point has a run before the bound; values
     // past U+10FFFF fall into the last run, which is unassigned.
-    const std::uint8_t bits = std::prev(run)->bits;
+    const std::uint16_t bits = std::prev(run)->bits;
     CharClass result;
     result.graphemeBreak = static_cast<GraphemeBreak>(bits & kGraphemeBreakMask);
     result.separator = bits & kSeparatorBit;
     result.space = bits & kSpaceBit;
     result.extendedPictographic = bits & kPictographicBit;
+    result.linkingConsonant = bits & kLinkingConsonantBit;
+    result.virama = bits & kViramaBit;
+    result.conjunctExtend = bits & kConjunctExtendBit;
     return result;
 }
 

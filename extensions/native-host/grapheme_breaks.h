@@ -33,6 +33,10 @@ struct CharClass {
     // A space separator (general categories Zs, Zl, Zp).
     bool space = false;
     bool extendedPictographic = false;
+    // What joins consonants into one character in the Indic scripts that do so.
+    bool linkingConsonant = false;
+    bool virama = false;
+    bool conjunctExtend = false;
 };
 
 CharClass charClass(char32_t c);

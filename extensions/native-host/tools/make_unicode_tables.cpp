@@ -8,16 +8,36 @@
 #include <vector>
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/uversion.h>
 
 namespace {
 
-// Must match CharClass in grapheme_breaks.h.
+// Must match the bits read in grapheme_breaks.cpp.
 enum Flags : unsigned {
-    kSeparator = 1u << 5,     // control, format and line/paragraph separator characters
-    kTrimmed = 1u << 6,       // space separators, trimmed at the ends of a name
-    kPictographic = 1u << 7,  // Extended_Pictographic
+    kSeparator = 1u << 4,         // control, format and line/paragraph separator characters
+    kSpace = 1u << 5,             // space separators, trimmed at the ends of a name
+    kPictographic = 1u << 6,      // Extended_Pictographic
+    kLinkingConsonant = 1u << 7,  // a consonant that a virama joins to the one before it
+    kVirama = 1u << 8,
+    kConjunctExtend = 1u << 9,  // a combining extend character or ZWJ inside a conjunct
 };
+
+// The scripts whose viramas join consonants into one character (aksara clusters).
+bool joinsConjuncts(UChar32 c) {
+    UErrorCode status = U_ZERO_ERROR;
+    switch (uscript_getScript(c, &status)) {
+        case USCRIPT_BENGALI:
+        case USCRIPT_DEVANAGARI:
+        case USCRIPT_GUJARATI:
+        case USCRIPT_MALAYALAM:
+        case USCRIPT_ORIYA:
+        case USCRIPT_TELUGU:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Must match GraphemeBreak in grapheme_breaks.h.
 unsigned graphemeBreakValue(UChar32 c) {
@@ -60,9 +80,16 @@ unsigned classOf(UChar32 c) {
         value |= kSeparator;
     }
     if (type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
-        value |= kTrimmed;
+        value |= kSpace;
     }
     if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) value |= kPictographic;
+    const auto syllabic = u_getIntPropertyValue(c, UCHAR_INDIC_SYLLABIC_CATEGORY);
+    if (joinsConjuncts(c) && syllabic == U_INSC_CONSONANT) value |= kLinkingConsonant;
+    if (joinsConjuncts(c) && syllabic == U_INSC_VIRAMA) value |= kVirama;
+    const auto breakClass = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    if ((breakClass == U_GCB_EXTEND && u_getCombiningClass(c) != 0) || breakClass == U_GCB_ZWJ) {
+        value |= kConjunctExtend;
+    }
     return value;
 }
 
