@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sqlite_defaults_store.h"
+#include "shared/send_queue.h"
+#include "tests/support/fake_notify_center.h"
 #include "tests/support/temporary_home.h"
 
 extern char** environ;
@@ -36,6 +39,9 @@ TEST(SendQueueRace, EveryRequestIsTakenExactlyOnce) {
     const std::string tool = VELMORA_SEND_QUEUE_TOOL;
     const std::string database =
         velmora::testing::makeTemporaryFolder("race") + "/defaults.sqlite3";
+    // Made before the race, which is about the queue, not about creating the database.
+    const auto defaults = velmora::platform::openDefaultsDatabase(database);
+    ASSERT_TRUE(defaults);
 
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -67,6 +73,9 @@ TEST(SendQueueRace, EveryRequestIsTakenExactlyOnce) {
     EXPECT_EQ(exitCodeOf(writerA), 0);
     EXPECT_EQ(exitCodeOf(writerB), 0);
     EXPECT_EQ(exitCodeOf(drainer), 0);
+
+    velmora::testing::FakeNotifyCenter notifyCenter;
+    EXPECT_TRUE(velmora::SendQueue(*defaults, notifyCenter).load().empty());
 
     std::map<std::string, int> taken;
     std::size_t begin = 0;

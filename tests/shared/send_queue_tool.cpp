@@ -45,7 +45,7 @@ int enqueue(SendQueue& queue, const std::string& tag, int count) {
 
 int drain(SendQueue& queue, int total) {
     // Only a guard against a hung test: it stops a drain that can never complete.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int taken = 0;
     while (taken < total) {
         const auto requests = queue.takeAll();
