@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -55,9 +56,11 @@ struct Listener {
 
     static int onSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
         auto* listener = static_cast<Listener*>(userdata);
-        // The bus daemon applied the match already; a peer-to-peer or buggy bus may not have.
-        if (listener->stopping.load() || !sd_bus_message_is_signal(message, kInterface, kMember))
+        // The match rule filtered already, but a rule without arg0 (see matchRule) or a bus
+        // that does not honour it must still never call the handler for another notice.
+        if (listener->stopping.load() || !sd_bus_message_is_signal(message, kInterface, kMember)) {
             return 0;
+        }
         const char* path = sd_bus_message_get_path(message);
         if (!path || std::strcmp(path, kPath) != 0) return 0;
         if (sd_bus_message_has_signature(message, "s") <= 0) return 0;
