@@ -16,7 +16,7 @@ std::string environmentValue(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-// The XDG base folder specification ignores relative values.
+// Relative values of the XDG variables are ignored, as freedesktop.org prescribes.
 std::string baseFolder(const char* variable, const char* underHome) {
     std::string value = environmentValue(variable);
     if (!value.empty() && value.front() == '/') return value;
