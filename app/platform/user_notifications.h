@@ -15,6 +15,8 @@ struct UserNotification {
     bool sound = false;
     // The "url" entry that a click opens; empty when the notification has none.
     QString url;
+    // The request's identifier; empty when the poster gives none.
+    QString identifier;
 };
 
 class UserNotificationCenter : public QObject {
