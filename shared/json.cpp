@@ -59,6 +59,9 @@ bool holdsNonFiniteNumber(const Json& value) {
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text) {
+    // A raw NUL is never valid JSON, but the parser takes it for the end of the input, so
+    // "[]\0junk" would pass as [].
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     if (!nestingWithinLimit(text)) return std::nullopt;
     try {
         Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

@@ -24,6 +24,8 @@ TEST(ParseJson, AcceptsOrRefusesText) {
         {"truncated object", R"({"a":)", false},
         {"trailing garbage", "{} x", false},
         {"two values", "{}{}", false},
+        {"NUL after a value", std::string("[]\0junk", 7), false},
+        {"NUL inside a string", std::string("[\"a\0b\"]", 7), false},
         {"single quotes", "{'a':1}", false},
         {"comment", "{} // note", false},
         {"number too large for a double", "[1e400]", false},
