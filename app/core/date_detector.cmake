@@ -2,6 +2,8 @@
 add_library(velmora_date_detector STATIC
   ${CMAKE_CURRENT_LIST_DIR}/date_detector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_detector.h
+  ${CMAKE_CURRENT_LIST_DIR}/date_grammar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/date_grammar.h
   ${CMAKE_CURRENT_LIST_DIR}/date_tokens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_tokens.h
   ${CMAKE_CURRENT_LIST_DIR}/local_calendar.cpp
