@@ -1,6 +1,7 @@
 #include "loopback_page_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -20,6 +21,11 @@ void LoopbackPageServer::page(const QByteArray& path, const QByteArray& body,
     response += headers;
     response += "\r\n" + body;
     routes_[path] = Route{Route::Kind::page, response};
+}
+
+void LoopbackPageServer::slowPage(const QByteArray& path, const QByteArray& body, int delayMs) {
+    page(path, body);
+    routes_[path].delayMs = delayMs;
 }
 
 void LoopbackPageServer::silent(const QByteArray& path) {
@@ -67,8 +73,10 @@ void LoopbackPageServer::accept() {
                     "Connection: close\r\n\r\n");
                 socket->disconnectFromHost();
             } else if (route->kind == Route::Kind::page) {
-                socket->write(route->response);
-                socket->disconnectFromHost();
+                QTimer::singleShot(route->delayMs, socket, [socket, response = route->response] {
+                    socket->write(response);
+                    socket->disconnectFromHost();
+                });
             } else if (route->kind == Route::Kind::hangUp) {
                 socket->abort();
             }

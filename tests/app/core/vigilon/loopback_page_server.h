@@ -23,6 +23,8 @@ class LoopbackPageServer : public QObject {
     // Serves `body` at `path` with `status` (e.g. "404 Not Found") and extra header lines.
     void page(const QByteArray& path, const QByteArray& body, const QByteArray& status = "200 OK",
               const QByteArray& headers = {});
+    // Serves `body` at `path`, but only `delayMs` after the request.
+    void slowPage(const QByteArray& path, const QByteArray& body, int delayMs);
     // Reads requests for `path` and never answers them.
     void silent(const QByteArray& path);
     // Closes the connection without a word when `path` is asked for.
@@ -36,6 +38,7 @@ class LoopbackPageServer : public QObject {
     struct Route {
         enum class Kind { page, silent, hangUp } kind = Kind::page;
         QByteArray response;
+        int delayMs = 0;
     };
     void accept();
 

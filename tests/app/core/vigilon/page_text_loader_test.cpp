@@ -10,6 +10,7 @@
 
 #include "app/core/page_text_script.h"
 #include "loopback_page_server.h"
+#include "qstring_printer.h"
 
 namespace velmora::app {
 namespace {
@@ -37,9 +38,9 @@ std::optional<QString> textOf(PageTextLoader& loader, const QUrl& url,
     return outcome->text;
 }
 
-// Long enough for a page's own timers to run in a page that is not shown (the engine runs
-// those at most once a second), short enough to keep the program quick.
-constexpr PageTextTiming kQuickTiming{20s, 25s, 1200ms, 10s};
+// A settle wait long enough for a page's own request after its load, short enough to keep the
+// program quick.
+constexpr PageTextTiming kQuickTiming{20s, 25s, 800ms, 10s};
 // For the pages that never answer or never let go.
 constexpr PageTextTiming kShortTimeouts{1s, 2s, 200ms, 1500ms};
 
@@ -81,14 +82,17 @@ TEST_F(PageTextLoaderTest, ReadsTheTextOfThePageOrOfTheChosenElement) {
         {"hidden text not taken from textContent",
          "<div id=x style='visibility:hidden'>kept   anyway</div>", "#x", "kept anyway"},
         {"page's own script not given time",
-         "<div id=out>waiting</div><script>setTimeout(() => "
-         "{ document.getElementById('out').textContent = 'filled by script'; }, 100);</script>",
+         "<div id=out>waiting</div><script>addEventListener('load', () => fetch('/data')"
+         ".then(r => r.text()).then(t => { document.getElementById('out').textContent = t; }));"
+         "</script>",
          "#out", "filled by script"},
         {"page not laid out at its size",
          "<div id=size></div><script>document.getElementById('size').textContent = "
          "innerWidth + 'x' + innerHeight;</script>",
          "#size", "1280x1600"},
     };
+    // Answered after the page has loaded, so only the settle wait lets it arrive.
+    server_.slowPage("/data", "filled by script", 200);
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

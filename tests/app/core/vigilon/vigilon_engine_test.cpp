@@ -16,6 +16,7 @@
 #include "fake_page_text_source.h"
 #include "fake_user_notification_center.h"
 #include "fake_workspace.h"
+#include "qstring_printer.h"
 #include "qt_wait.h"
 #include "shared/record_codec.h"
 #include "shared/settings_load.h"
