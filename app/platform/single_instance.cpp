@@ -19,10 +19,11 @@ constexpr char kApplicationInterface[] = "org.freedesktop.Application";
 class ApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
-public:
-    explicit ApplicationAdaptor(SingleInstance* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
+  public:
+    explicit ApplicationAdaptor(SingleInstance* owner)
+        : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
-public slots:
+  public slots:
     void Activate(const QVariantMap& /*platformData*/) { emit owner_->activateRequested(); }
 
     void Open(const QStringList& uris, const QVariantMap& /*platformData*/) {
@@ -36,13 +37,11 @@ public slots:
         emit owner_->activateRequested();
     }
 
-private:
+  private:
     SingleInstance* owner_;
 };
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
-    new ApplicationAdaptor(this);
-}
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) { new ApplicationAdaptor(this); }
 
 SingleInstance::~SingleInstance() {
     if (!served_) return;
@@ -56,9 +55,9 @@ bool SingleInstance::claim() {
     if (!bus.isConnected()) return true;
     // The object goes up before the name, so a second launch that sees the name can call it.
     if (!bus.registerObject(kAppObjectPath, this, QDBusConnection::ExportAdaptors)) return false;
-    const auto reply = bus.interface()->registerService(
-        kAppBusName, QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus.interface()->registerService(kAppBusName, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         bus.unregisterObject(kAppObjectPath);
         return false;

@@ -13,7 +13,7 @@ inline constexpr char kAppObjectPath[] = "/com/quornest/velmora";
 
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -26,11 +26,11 @@ public:
     // False when no instance answered.
     static bool handOver(const QUrl& url);
 
-signals:
+  signals:
     void activateRequested();
     void openRequested(const QUrl& url);
 
-private:
+  private:
     bool served_ = false;
 };
 

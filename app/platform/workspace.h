@@ -6,7 +6,7 @@
 namespace velmora::app {
 
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
     // Hands `url` to the desktop's default handler, detached. False when it could not start.
     virtual bool open(const QUrl& url) = 0;
@@ -14,7 +14,7 @@ public:
 
 // Opens addresses with xdg-open, started detached with an argument vector (no shell).
 class XdgWorkspace final : public Workspace {
-public:
+  public:
     bool open(const QUrl& url) override;
 };
 

@@ -1,0 +1,89 @@
+// velmora: the app. One instance per session; later launches hand their address to it.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+
+#include "app/core/app_environment.h"
+#include "app/core/app_model.h"
+#include "app/platform/single_instance.h"
+
+namespace {
+
+constexpr char kAppScheme[] = "velmora";
+
+int signalPipe[2] = {-1, -1};
+
+void forwardSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so that everything is torn down in order (the page
+// loader's helper processes included) instead of the process just vanishing.
+void quitOnTerminationSignals(QApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// The address to open, from the command line: only one of the app's own scheme.
+QUrl addressFrom(const QCommandLineParser& parser) {
+    for (const QString& argument : parser.positionalArguments()) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.scheme() == QLatin1String(kAppScheme)) return url;
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The page loader's web engine shares GL contexts; this must be set before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The app lives on without a window: it watches pages and takes requests in the background.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmora"));
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("background"), QStringLiteral("Start without coming to the front.")});
+    parser.addPositionalArgument(QStringLiteral("url"),
+                                 QStringLiteral("A velmora: address to open."));
+    parser.process(app);
+    const QUrl address = addressFrom(parser);
+
+    velmora::app::SingleInstance instance;
+    if (!instance.claim()) {
+        if (velmora::app::SingleInstance::handOver(address)) return 0;
+        std::fputs("velmora: another instance is running but does not answer\n", stderr);
+        return 1;
+    }
+
+    quitOnTerminationSignals(app);
+    velmora::app::SystemAppEnvironment system;
+    velmora::app::AppModel model(system.environment());
+    QObject::connect(&instance, &velmora::app::SingleInstance::openRequested, &model,
+                     &velmora::app::AppModel::open);
+    if (!address.isEmpty()) model.open(address);
+    return app.exec();
+}

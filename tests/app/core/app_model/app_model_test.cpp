@@ -1,0 +1,263 @@
+#include "app/core/app_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "app/core/app_environment.h"
+#include "app/core/page_text_source.h"
+#include "app/platform/extension_state_source.h"
+#include "app/platform/freedesktop_notification_center.h"
+#include "app/platform/single_instance.h"
+#include "app/platform/vdir_calendar_store.h"
+#include "counting_content_blocker_reloader.h"
+#include "fake_alert_presenter.h"
+#include "fake_notification_service.h"
+#include "fake_system_info.h"
+#include "fake_workspace.h"
+#include "ical_reader.h"
+#include "platform/notify_center.h"
+#include "platform/sqlite_defaults_store.h"
+#include "qt_wait.h"
+#include "shared/app_group.h"
+#include "shared/shared_store.h"
+
+namespace velmora::app {
+namespace {
+
+using testing::waitUntil;
+
+// Pages are never due in these tests; a source that answers nothing is enough.
+class SilentPageTextSource final : public PageTextSource {
+  public:
+    void text(const QUrl&, const QString&, TextAnswer) override {}
+};
+
+QString buildPath(const char* relative) {
+    return qEnvironmentVariable("VELMORA_BUILD_DIR") + "/" + relative;
+}
+
+// The app's stand-ins on the test's own folders and private bus; the stores are the ones the
+// built helpers open too, because they share this process's XDG folders.
+class AppModelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(notificationService_.start());
+        // Every test starts without reminders; the stores themselves are shared by design.
+        QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/velmora").removeRecursively();
+        sharedDefaults_ = platform::openDefaultsSuite(appGroupIdentifier());
+        preferences_ = platform::openDefaultsSuite(kStandardSuiteName);
+        ASSERT_TRUE(sharedDefaults_ && preferences_);
+        // The launch check must not leave the machine: a loopback port that nobody serves.
+        ASSERT_TRUE(preferences_->setValue("AppcastURL", std::string("http://127.0.0.1:1/feed")));
+        notifyCenter_ = platform::makeDBusNotifyCenter();
+        sharedStore_ = std::make_unique<SharedStore>(*sharedDefaults_, *notifyCenter_);
+
+        environment_.sharedStore = sharedStore_.get();
+        environment_.contentBlockerReloader = &reloader_;
+        environment_.notifyCenter = notifyCenter_.get();
+        environment_.sendQueue.emplace(*sharedDefaults_, *notifyCenter_);
+        environment_.makeCalendarStore = [this] {
+            return std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background);
+        };
+        environment_.notifications = &notifications_;
+        environment_.workspace = &workspace_;
+        environment_.standardDefaults = preferences_.get();
+        environment_.systemInfo = &systemInfo_;
+        environment_.alerts = &alerts_;
+        environment_.extensionStates = &extensionStates_;
+        environment_.makePageTextSource = [] { return std::make_unique<SilentPageTextSource>(); };
+    }
+
+    void grantReminders() {
+        VdirCalendarStore user(*preferences_, AccessRequester::user);
+        bool answered = false;
+        user.requestFullAccessToReminders([&](bool granted, const QString&) {
+            EXPECT_TRUE(granted);
+            answered = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return answered; }));
+    }
+
+    SendQueue queue() { return SendQueue(*sharedDefaults_, *notifyCenter_); }
+
+    std::vector<testing::ParsedItem> reminders() {
+        return testing::parseFolder(qEnvironmentVariable("XDG_DATA_HOME") + "/velmora/reminders");
+    }
+
+    QStringList notificationTitles() { return notificationService_.summaries(); }
+
+    testing::FakeNotificationService notificationService_;
+    std::unique_ptr<platform::DefaultsStore> sharedDefaults_;
+    std::unique_ptr<platform::DefaultsStore> preferences_;
+    std::unique_ptr<platform::NotifyCenter> notifyCenter_;
+    std::unique_ptr<SharedStore> sharedStore_;
+    testing::CountingContentBlockerReloader reloader_;
+    FreedesktopNotificationCenter notifications_;
+    testing::FakeWorkspace workspace_;
+    testing::FakeSystemInfo systemInfo_;
+    testing::FakeAlertPresenter alerts_;
+    NoStateExtensionStateSource extensionStates_;
+    AppEnvironment environment_;
+};
+
+TEST_F(AppModelTest, StartUpHandlesARequestQueuedBeforeLaunchOnce) {
+    grantReminders();
+    ASSERT_TRUE(queue().enqueue({SendRequest::Target::reminders, "Buy milk", "Shop",
+                                 "https://shop.example/", secondsSince2001Now()}));
+
+    AppModel model(environment_);
+
+    EXPECT_EQ(model.selection(), Destination::setup());
+    EXPECT_FALSE(model.pendingNewScript());
+    ASSERT_TRUE(waitUntil([&] { return notificationTitles().size() == 1; }));
+    EXPECT_EQ(notificationTitles(), QStringList{"Added to Reminders"});
+    // Later notices (the queue's own, the app's settings echo) find nothing more to handle.
+    QTest::qWait(300);
+    ASSERT_EQ(reminders().size(), 1u);
+    EXPECT_EQ(reminders()[0].text["SUMMARY"], "Buy milk");
+    EXPECT_TRUE(queue().load().empty());
+    EXPECT_EQ(notificationTitles().size(), 1);
+    // A daily check that fails tells nobody.
+    EXPECT_TRUE(alerts_.shown.isEmpty());
+}
+
+TEST_F(AppModelTest, RoutesAddressesByTheirPath) {
+    struct Case {
+        const char* fault;
+        const char* url;
+        std::optional<Module> selected;  // none: the setup page
+        bool pendingNewScript;
+    } cases[] = {
+        {"no path", "velmora://open", std::nullopt, false},
+        {"a single slash", "velmora://open/", std::nullopt, false},
+        {"a tool", "velmora://open/vigilon", Module::vigilon, false},
+        {"a new script", "velmora://open/quillrun/new", Module::quillrun, true},
+        {"another word after the scripts", "velmora://open/quillrun/edit", Module::quillrun, false},
+        {"new after another tool", "velmora://open/duskveil/new", Module::duskveil, false},
+        {"the privacy page is no tool", "velmora://open/privacy", std::nullopt, false},
+        {"words are case-sensitive", "velmora://open/Duskveil", std::nullopt, false},
+        {"a trailing slash", "velmora://open/vigilon/", Module::vigilon, false},
+        {"repeated slashes", "velmora://open//quillrun//new", Module::quillrun, true},
+        {"percent-encoded words", "velmora://open/quill%72un/n%65w", Module::quillrun, true},
+        {"an encoded slash stays in its word", "velmora://open/quillrun%2Fnew", std::nullopt,
+         false},
+        {"words after the second", "velmora://open/quillrun/new/more", Module::quillrun, true},
+        {"new as the third word", "velmora://open/quillrun/x/new", Module::quillrun, false},
+        {"new before the tool", "velmora://open/new/quillrun", std::nullopt, false},
+        {"the host is not examined", "velmora://elsewhere/converter", Module::converter, false},
+        {"camel-case tool words", "velmora://open/tabSuspender", Module::tabSuspender, false},
+    };
+    AppModel model(environment_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        model.setSelection(Destination::privacy());
+        model.setPendingNewScript(false);
+        model.open(QUrl(QString::fromUtf8(c.url)));
+        const Destination expected =
+            c.selected ? Destination::module(*c.selected) : Destination::setup();
+        EXPECT_EQ(model.selection(), expected);
+        EXPECT_EQ(model.pendingNewScript(), c.pendingNewScript);
+    }
+}
+
+TEST_F(AppModelTest, EqualAssignmentsTellNoObserver) {
+    AppModel model(environment_);
+    QSignalSpy selections(&model, &AppModel::selectionChanged);
+    QSignalSpy requests(&model, &AppModel::pendingNewScriptChanged);
+
+    model.open(QUrl("velmora://open/quillrun/new"));
+    model.open(QUrl("velmora://open/quillrun/new"));
+    model.setSelection(Destination::module(Module::quillrun));
+    model.open(QUrl("velmora://open/privacy"));
+    model.open(QUrl("velmora://open/"));
+
+    EXPECT_EQ(selections.count(), 2);  // quillrun, then setup
+    EXPECT_EQ(requests.count(), 1);
+    EXPECT_TRUE(model.pendingNewScript());
+}
+
+// A second launch of the built app finds this process holding the app's name, hands over its
+// address and exits; this process then shows the named tool.
+TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
+    AppModel model(environment_);
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    QObject::connect(&instance, &SingleInstance::openRequested, &model, &AppModel::open);
+    QSignalSpy activations(&instance, &SingleInstance::activateRequested);
+
+    struct Launch {
+        QStringList arguments;
+        std::optional<Module> selected;
+        int activations;
+    } launches[] = {
+        {{"velmora://open/vigilon"}, Module::vigilon, 0},
+        {{"--background"}, Module::vigilon, 1},
+        {{"velmora://open/stillhour"}, Module::stillhour, 1},
+    };
+    for (const auto& launch : launches) {
+        SCOPED_TRACE(launch.arguments.join(' ').toStdString());
+        QProcess second;
+        second.start(buildPath("bin/velmora"), launch.arguments);
+        ASSERT_TRUE(second.waitForStarted());
+        // The event loop must run while it waits: the hand-over is a call into this process.
+        ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return activations.count() == launch.activations; }));
+        EXPECT_EQ(model.selection(), Destination::module(*launch.selected));
+    }
+}
+
+QByteArray framed(const QJsonObject& message) {
+    const QByteArray json = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const auto length = static_cast<std::uint32_t>(json.size());
+    QByteArray frame(sizeof length, '\0');
+    std::memcpy(frame.data(), &length, sizeof length);
+    return frame + json;
+}
+
+// The whole road: an extension's "sendToApp" through the built native host, the send queue and
+// the send-request notice, to a reminder added by the running app exactly once.
+TEST_F(AppModelTest, ANativeHostRequestReachesTheRunningAppOnce) {
+    grantReminders();
+    AppModel model(environment_);
+    // Holding the app's name makes the app the host launches hand over and exit.
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+
+    QProcess host;
+    host.start(buildPath("libexec/velmora/reelsweep"), {});
+    ASSERT_TRUE(host.waitForStarted());
+    host.write(framed({{"action", "sendToApp"},
+                       {"target", "reminders"},
+                       {"text", "Call the plumber"},
+                       {"title", "Notes"},
+                       {"url", "https://example.com/"}}));
+    host.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return host.state() == QProcess::NotRunning; }, 30000));
+    const QByteArray reply = host.readAllStandardOutput();
+    ASSERT_GE(reply.size(), 4);
+    EXPECT_EQ(QJsonDocument::fromJson(reply.mid(4)).object(), (QJsonObject{{"ok", true}}));
+
+    ASSERT_TRUE(waitUntil([&] { return notificationTitles().size() == 1; }));
+    EXPECT_EQ(notificationTitles(), QStringList{"Added to Reminders"});
+    QTest::qWait(300);
+    ASSERT_EQ(reminders().size(), 1u);
+    EXPECT_EQ(reminders()[0].text["SUMMARY"], "Call the plumber");
+    EXPECT_TRUE(queue().load().empty());
+}
+
+}  // namespace
+}  // namespace velmora::app
