@@ -146,6 +146,17 @@ TEST_F(PageTextLoaderTest, APageOpensNoWindowAndItsDialogsDoNotBlock) {
     EXPECT_EQ(server_.requestCount("/popup"), 0);
 }
 
+TEST_F(PageTextLoaderTest, APageIsGrantedNoPermission) {
+    server_.page("/asks",
+                 html("<p id=media>unanswered</p><p id=notify>unanswered</p><script>"
+                      "navigator.mediaDevices.getUserMedia({audio: true, video: true})"
+                      "  .then(() => { media.textContent = 'recording'; },"
+                      "        () => { media.textContent = 'no media'; });"
+                      "Notification.requestPermission().then(p => { notify.textContent = p; });"
+                      "</script>"));
+    EXPECT_EQ(textOf(*loader_, server_.url("/asks")), "no media denied");
+}
+
 TEST_F(PageTextLoaderTest, AServerThatNeverAnswersGivesNone) {
     PageTextLoader loader(kShortTimeouts);
     server_.silent("/silent");
