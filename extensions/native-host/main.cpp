@@ -2,6 +2,7 @@
 // input and output until the browser closes the channel.
 #include <unistd.h>
 
+#include "extensions/native-host/message_channel.h"
 #include "extensions/native-host/message_loop.h"
 #include "extensions/native-host/native_message_handler.h"
 #include "extensions/native-host/private_stdout.h"
@@ -11,6 +12,7 @@ int main() {
     using namespace velmora::nativehost;
     const int channel = takePrivateStdout();
     if (channel < 0) return kExitBrokenChannel;
+    enlargePipeBuffer(STDIN_FILENO);
     SystemEnvironment environment;
     NativeMessageHandler handler(environment);
     return runMessageLoop(STDIN_FILENO, channel, handler);

@@ -1,5 +1,7 @@
 #include "extensions/native-host/message_channel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -74,9 +76,22 @@ MessageReader::Result MessageReader::next(std::string& message) {
         message.clear();
         return skip(length) ? Result::oversized : Result::torn;
     }
-    message.resize(length);
-    if (!readExactly(message.data(), length, filled)) return Result::torn;
+    // Grown as bytes arrive, so that a length the sender never follows up costs no memory.
+    message.clear();
+    while (message.size() < length) {
+        const std::size_t have = message.size();
+        const std::size_t grown = std::min<std::size_t>(length, std::max(2 * have, kBufferBytes));
+        message.resize(grown);
+        if (!readExactly(message.data() + have, grown - have, filled)) return Result::torn;
+    }
     return Result::message;
+}
+
+void enlargePipeBuffer(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+    constexpr int kWantedBytes = 1024 * 1024;
+    if (::fcntl(fd, F_GETPIPE_SZ) < kWantedBytes) ::fcntl(fd, F_SETPIPE_SZ, kWantedBytes);
 }
 
 bool writeFramedMessage(int fd, std::string_view message) {

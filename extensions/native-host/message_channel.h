@@ -49,6 +49,11 @@ class MessageReader {
     std::size_t end_ = 0;
 };
 
+// Asks for a pipe buffer that holds a whole file chunk when `fd` is a pipe, so that a
+// megabyte message crosses in one go rather than in sixteen hand-overs between the processes.
+// Nothing happens when it is not a pipe or the system refuses.
+void enlargePipeBuffer(int fd);
+
 // Writes one framed message to `fd`. False when it could not be written completely.
 bool writeFramedMessage(int fd, std::string_view message);
 

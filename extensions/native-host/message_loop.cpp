@@ -3,6 +3,7 @@
 #include <string>
 
 #include "extensions/native-host/message_channel.h"
+#include "extensions/native-host/message_json.h"
 #include "extensions/native-host/native_message_handler.h"
 #include "shared/json.h"
 
@@ -37,7 +38,7 @@ int runMessageLoop(int input, int output, NativeMessageHandler& handler) {
                 break;
             case MessageReader::Result::message: {
                 // Text that is no JSON object is handled as the empty message.
-                auto parsed = parseJson(message);
+                auto parsed = parseMessage(message);
                 reply = handler.handle(parsed ? *parsed : Json::object());
                 break;
             }

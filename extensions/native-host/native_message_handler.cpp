@@ -19,11 +19,17 @@
 namespace velmora::nativehost {
 namespace {
 
-// A value of any other type counts as missing.
-std::optional<std::string> stringField(const Json& message, const char* name) {
+// The string under `name`; a value of any other type counts as missing.
+const std::string* stringValue(const Json& message, const char* name) {
     const auto found = message.find(name);
-    if (found == message.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
+    if (found == message.end() || !found->is_string()) return nullptr;
+    return found->get_ptr<const std::string*>();
+}
+
+std::optional<std::string> stringField(const Json& message, const char* name) {
+    const std::string* value = stringValue(message, name);
+    if (!value) return std::nullopt;
+    return *value;
 }
 
 Expected<SettingsKey> requireKey(const Json& message) {
@@ -137,8 +143,9 @@ Expected<Json> NativeMessageHandler::fileBegin(const Json& message) {
 }
 
 Expected<Json> NativeMessageHandler::fileChunk(const Json& message) {
-    const auto token = stringField(message, "token");
-    const auto data = stringField(message, "data");
+    // Chunks are large: read them where they are.
+    const std::string* token = stringValue(message, "token");
+    const std::string* data = stringValue(message, "data");
     if (!token || !data) return HandlerError::badRequest("chunk");
     const auto bytes = decodeBase64(*data);
     if (!bytes) return HandlerError::badRequest("chunk");

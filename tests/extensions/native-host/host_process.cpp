@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -129,6 +130,15 @@ std::string HostProcess::readRest() {
     }
 }
 
+long HostProcess::peakMemoryKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
 void HostProcess::closeInput() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
@@ -137,7 +147,7 @@ void HostProcess::closeInput() {
 int HostProcess::wait() {
     if (status_) return *status_;
     int status = 0;
-    while (::wait4(pid_, &status, 0, &usage_) < 0 && errno == EINTR) {
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return *status_;

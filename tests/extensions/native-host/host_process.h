@@ -1,7 +1,6 @@
 // A native-messaging host started the way a browser starts it, talked to over its pipes.
 #pragma once
 
-#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <map>
@@ -41,8 +40,10 @@ class HostProcess {
     void closeInput();
     // Waits for the host to end: its exit status, or 128 + the signal that ended it.
     int wait();
-    // After wait(): the host's resource use (peak memory in ru_maxrss, KiB).
-    const rusage& usage() const { return usage_; }
+    // The host's peak resident memory so far, in KiB; call while it runs. (Not ru_maxrss: a
+    // child of posix_spawn shares the test's memory until it executes, and the kernel counts
+    // that peak as the child's.) -1 when unknown.
+    long peakMemoryKiB() const;
 
   private:
     bool readExactly(char* out, std::size_t size);
@@ -51,7 +52,6 @@ class HostProcess {
     int input_ = -1;
     int output_ = -1;
     std::optional<int> status_;
-    rusage usage_{};
 };
 
 // Sends each message, closes the input and returns the replies (as text) in order.

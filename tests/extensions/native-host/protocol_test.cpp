@@ -259,13 +259,13 @@ TEST_F(ProtocolTest, SkipsAnOversizedMessageWithoutHoldingIt) {
             left -= n;
         }
         host.send(R"({"action":"get","key":"duskveil"})");
-        host.closeInput();
     });
     EXPECT_EQ(host.receive(), R"({"ok":false,"error":"Message too large"})");
     EXPECT_EQ(host.receive(), R"({"ok":true,"value":null})");
     writer.join();
+    EXPECT_LT(host.peakMemoryKiB(), 32 * 1024);
+    host.closeInput();
     EXPECT_EQ(host.wait(), 0);
-    EXPECT_LT(host.usage().ru_maxrss, 32 * 1024) << "peak memory in KiB";
 }
 
 TEST_F(ProtocolTest, ReplacesAReplyBrowsersWouldRefuse) {

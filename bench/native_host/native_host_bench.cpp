@@ -1,0 +1,226 @@
+// Figures for the native-messaging host, each next to its baseline in the same run:
+// - one "get" from a cold start, median over many runs, next to `int main() {}` (goal: ≤ 4x);
+// - "get" round trips on one open connection (goal: ≥ 50,000 per second);
+// - a 256 MiB file sent in 1 MiB chunks on one connection: decoded throughput next to
+//   `base64 -d` on the same data (goal: ≥ half), and the host's peak memory (goal: < 32 MiB).
+// Everything happens in a private temporary home.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "extensions/native-host/base64.h"
+#include "shared/json.h"
+
+namespace velmora::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using nativehost::encodeBase64;
+
+constexpr int kColdStartRuns = 400;
+constexpr double kRoundTripSeconds = 3.0;
+constexpr std::size_t kChunkBytes = 1024 * 1024;
+constexpr std::size_t kFileBytes = 256 * kChunkBytes;
+
+constexpr char kGet[] = R"({"action":"get","key":"duskveil"})";
+// A record of typical size, so that "get" reads and parses something real.
+constexpr char kSet[] =
+    R"({"action":"set","key":"duskveil","value":{"enabled":true,"engine":"smart","mode":"all",)"
+    R"("brightness":100,"contrast":90,"sepia":10,"sites":["example.com","example.org"]}})";
+
+struct Home {
+    fs::path root;
+    std::vector<std::string> environment;
+};
+
+Home makeHome() {
+    std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    Home home{pattern, {}};
+    const auto add = [&](const char* name, const fs::path& path) {
+        fs::create_directories(path);
+        home.environment.push_back(std::string(name) + "=" + path.string());
+    };
+    add("HOME", home.root);
+    add("XDG_CONFIG_HOME", home.root / "config");
+    add("XDG_CACHE_HOME", home.root / "cache");
+    add("XDG_DATA_HOME", home.root / "data");
+    add("XDG_DOWNLOAD_DIR", home.root / "Downloads");
+    home.environment.push_back("PATH=/usr/bin:/bin");
+    // No bus: nothing here posts, and the figures must not depend on one.
+    return home;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const char* verdict(bool met) { return met ? "goal met" : "GOAL MISSED"; }
+
+// Starts `program`, sends one "get" (nothing for the empty program), waits for the end.
+double coldStart(const std::string& program, const Home& home, bool talk) {
+    const double start = nowSeconds();
+    ChildProcess child({program}, home.environment);
+    if (talk) {
+        child.sendFramed(kGet);
+        child.closeInput();
+        if (!child.receiveFramed()) std::abort();
+    } else {
+        child.closeInput();
+    }
+    child.wait();
+    return nowSeconds() - start;
+}
+
+void benchColdStart(const Home& home) {
+    {
+        ChildProcess host({VELMORA_HOST_PATH}, home.environment);
+        host.sendFramed(kSet);
+        host.closeInput();
+        if (host.receiveFramed() != R"({"ok":true})") std::abort();
+    }
+    // Warm the page cache for both, then alternate so that both see the same machine.
+    for (int i = 0; i < 20; ++i) {
+        coldStart(VELMORA_HOST_PATH, home, true);
+        coldStart(VELMORA_EMPTY_PROGRAM_PATH, home, false);
+    }
+    std::vector<double> host;
+    std::vector<double> empty;
+    for (int i = 0; i < kColdStartRuns; ++i) {
+        host.push_back(coldStart(VELMORA_HOST_PATH, home, true));
+        empty.push_back(coldStart(VELMORA_EMPTY_PROGRAM_PATH, home, false));
+    }
+    const double ratio = median(host) / median(empty);
+    std::printf(
+        "cold start, one \"get\": host %.3f ms, empty C++ program %.3f ms (medians of %d)"
+        "; ratio %.2fx (goal <= 4x: %s)\n",
+        median(host) * 1e3, median(empty) * 1e3, kColdStartRuns, ratio, verdict(ratio <= 4));
+}
+
+// Round trips of "get" per second through `program` on one connection.
+double roundTrips(const std::string& program, const Home& home) {
+    ChildProcess child({program}, home.environment);
+    for (int i = 0; i < 1000; ++i) {
+        child.sendFramed(kGet);
+        child.receiveFramed();
+    }
+    long count = 0;
+    const double start = nowSeconds();
+    double elapsed = 0;
+    do {
+        for (int i = 0; i < 1000; ++i, ++count) {
+            child.sendFramed(kGet);
+            if (!child.receiveFramed()) std::abort();
+        }
+        elapsed = nowSeconds() - start;
+    } while (elapsed < kRoundTripSeconds);
+    return static_cast<double>(count) / elapsed;
+}
+
+void benchRoundTrips(const Home& home) {
+    const double host = roundTrips(VELMORA_HOST_PATH, home);
+    // cat sends each framed message straight back: the cost of the pipes alone.
+    const double cat = roundTrips("cat", home);
+    std::printf(
+        "\"get\" round trips on one connection: %.0f per second (goal >= 50000: %s); "
+        "cat echoing the same messages: %.0f per second\n",
+        host, verdict(host >= 50000), cat);
+}
+
+// The file's bytes, made again from the same seed wherever they are needed.
+class FileBytes {
+  public:
+    std::string next(std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            const std::uint64_t value = generator_();
+            std::memcpy(bytes.data() + i, &value, 8);
+        }
+        return bytes;
+    }
+
+  private:
+    std::mt19937_64 generator_{42};
+};
+
+void benchTransfer(const Home& home) {
+    // base64 -d on the same data, from a file into a file.
+    const fs::path encoded = home.root / "data.b64";
+    {
+        FileBytes bytes;
+        std::FILE* out = std::fopen(encoded.c_str(), "w");
+        constexpr std::size_t kBlock = 3 * kChunkBytes / 4;  // a multiple of 3
+        for (std::size_t done = 0; done < kFileBytes; done += kBlock) {
+            const std::string text = encodeBase64(bytes.next(std::min(kBlock, kFileBytes - done)));
+            std::fwrite(text.data(), 1, text.size(), out);
+        }
+        std::fclose(out);
+    }
+    const fs::path decoded = home.root / "decoded.bin";
+    double start = nowSeconds();
+    {
+        ChildProcess base64({"base64", "-d"}, home.environment, encoded.string(), decoded.string());
+        if (base64.wait() != 0) std::abort();
+    }
+    const double base64Seconds = nowSeconds() - start;
+    const double base64Rate = static_cast<double>(kFileBytes) / base64Seconds / (1 << 20);
+    fs::remove(encoded);
+    fs::remove(decoded);
+
+    // The messages are made before timing, so that only the host is measured.
+    std::vector<std::string> chunks;
+    FileBytes bytes;
+    for (std::size_t done = 0; done < kFileBytes; done += kChunkBytes) {
+        chunks.push_back(encodeBase64(bytes.next(kChunkBytes)));
+    }
+    ChildProcess host({VELMORA_HOST_PATH}, home.environment);
+    start = nowSeconds();
+    host.sendFramed(R"({"action":"fileBegin","filename":"big.bin"})");
+    const Json begun = parseJson(host.receiveFramed().value_or("")).value_or(Json());
+    const std::string token = begun.value("token", "");
+    for (const std::string& chunk : chunks) {
+        host.sendFramed(R"({"action":"fileChunk","token":")" + token + R"(","data":")" + chunk +
+                        "\"}");
+        if (host.receiveFramed() != R"({"ok":true})") std::abort();
+    }
+    host.sendFramed(R"({"action":"fileEnd","token":")" + token + "\"}");
+    const Json ended = parseJson(host.receiveFramed().value_or("")).value_or(Json());
+    const double hostSeconds = nowSeconds() - start;
+    const double peakMiB = static_cast<double>(host.peakMemoryKiB()) / 1024;
+    host.closeInput();
+    host.wait();
+    const double hostRate = static_cast<double>(kFileBytes) / hostSeconds / (1 << 20);
+    const auto saved = fs::file_size(ended.value("path", std::string("/nonexistent")));
+    if (saved != kFileBytes) std::abort();
+    std::printf(
+        "256 MiB in 1 MiB chunks: host %.0f MiB/s decoded, base64 -d %.0f MiB/s; "
+        "ratio %.2f (goal >= 0.5: %s); host peak memory %.1f MiB (goal < 32: %s)\n",
+        hostRate, base64Rate, hostRate / base64Rate, verdict(hostRate >= base64Rate / 2), peakMiB,
+        verdict(peakMiB < 32));
+}
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main() {
+    using namespace velmora::bench;
+    ::signal(SIGPIPE, SIG_IGN);
+    const Home home = makeHome();
+    benchColdStart(home);
+    benchRoundTrips(home);
+    benchTransfer(home);
+    std::error_code ignored;
+    std::filesystem::remove_all(home.root, ignored);
+    return 0;
+}
