@@ -1,7 +1,9 @@
 #include "extensions/native-host/base64.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace velmora::nativehost {
 namespace {
@@ -20,6 +22,33 @@ constexpr auto kDecode = makeDecodeTable();
 
 std::uint32_t sextet(char c) { return kDecode[static_cast<unsigned char>(c)]; }
 
+// For the k-th character of a group of four: its sextet already moved to where it lands in the
+// three decoded bytes, read as a little-endian word. A character outside the alphabet sets
+// kInvalidBit instead, so that one test after the loop finds any.
+constexpr std::uint32_t kInvalidBit = 1u << 24;
+
+constexpr std::array<std::uint32_t, 256> makePlacedTable(int k) {
+    std::array<std::uint32_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const std::uint32_t s = kDecode[c];
+        if (s == kInvalid) {
+            table[c] = kInvalidBit;
+        } else if (k == 0) {
+            table[c] = s << 2;
+        } else if (k == 1) {
+            table[c] = (s >> 4) | ((s & 0x0F) << 12);
+        } else if (k == 2) {
+            table[c] = ((s >> 2) << 8) | ((s & 0x03) << 22);
+        } else {
+            table[c] = s << 16;
+        }
+    }
+    return table;
+}
+
+constexpr std::array<std::array<std::uint32_t, 256>, 4> kPlaced = {
+    makePlacedTable(0), makePlacedTable(1), makePlacedTable(2), makePlacedTable(3)};
+
 }  // namespace
 
 std::optional<std::string> decodeBase64(std::string_view text) {
@@ -28,22 +57,27 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     std::size_t padding = 0;
     if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
 
-    std::string bytes(text.size() / 4 * 3 - padding, '\0');
+    const std::size_t size = text.size() / 4 * 3 - padding;
+    // One spare byte: each group is stored as a four-byte word whose last byte the next group
+    // overwrites.
+    std::string bytes(size + 1, '\0');
     auto* out = reinterpret_cast<unsigned char*>(bytes.data());
-    const char* in = text.data();
-    const std::size_t fullQuads = text.size() / 4 - (padding > 0 ? 1 : 0);
-    // Any invalid sextet sets bits above the low 24, so one test per quad is enough.
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t fullGroups = text.size() / 4 - (padding > 0 ? 1 : 0);
     std::uint32_t invalid = 0;
-    for (std::size_t q = 0; q < fullQuads; ++q, in += 4, out += 3) {
-        const std::uint32_t a = sextet(in[0]), b = sextet(in[1]), c = sextet(in[2]),
-                            d = sextet(in[3]);
-        invalid |= a | b | c | d;
-        const std::uint32_t value = (a << 18) | (b << 12) | (c << 6) | d;
-        out[0] = static_cast<unsigned char>(value >> 16);
-        out[1] = static_cast<unsigned char>(value >> 8);
-        out[2] = static_cast<unsigned char>(value);
+    for (std::size_t g = 0; g < fullGroups; ++g, in += 4, out += 3) {
+        const std::uint32_t word =
+            kPlaced[0][in[0]] | kPlaced[1][in[1]] | kPlaced[2][in[2]] | kPlaced[3][in[3]];
+        invalid |= word;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &word, 4);
+        } else {
+            out[0] = static_cast<unsigned char>(word);
+            out[1] = static_cast<unsigned char>(word >> 8);
+            out[2] = static_cast<unsigned char>(word >> 16);
+        }
     }
-    if (invalid & 0xC0) return std::nullopt;
+    if (invalid & kInvalidBit) return std::nullopt;
     if (padding > 0) {
         const std::uint32_t a = sextet(in[0]), b = sextet(in[1]);
         const std::uint32_t c = padding == 2 ? 0 : sextet(in[2]);
@@ -52,6 +86,7 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         out[0] = static_cast<unsigned char>(value >> 16);
         if (padding == 1) out[1] = static_cast<unsigned char>(value >> 8);
     }
+    bytes.resize(size);
     return bytes;
 }
 
