@@ -117,6 +117,8 @@ Expected<std::string> moveIntoFolder(const OpenTransfer& transfer, int downloads
                 return candidate;
             }
             if (errno == EEXIST) continue;
+            // Finished meanwhile by another host process.
+            if (errno == ENOENT) return HandlerError::unknownToken();
             // Another file system, or one that cannot rename without replacing: copy instead.
             if (errno != EXDEV && errno != EINVAL && errno != ENOSYS) {
                 return HandlerError::fromErrno("Could not move the file into Downloads", errno);

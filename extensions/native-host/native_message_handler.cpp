@@ -33,7 +33,7 @@ std::optional<std::string> stringField(const Json& message, const char* name) {
 }
 
 Expected<SettingsKey> requireKey(const Json& message) {
-    const auto word = stringField(message, "key");
+    const std::string* word = stringValue(message, "key");
     if (!word) return HandlerError::badRequest("key");
     const auto key = settingsKeyFromWord(*word);
     if (!key) return HandlerError::badRequest("key");
