@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -86,6 +89,32 @@ bool ChildProcess::sendFramed(std::string_view message) {
     std::string framed(reinterpret_cast<const char*>(&length), sizeof length);
     framed.append(message);
     return write(framed);
+}
+
+bool ChildProcess::sendFramedParts(const std::vector<std::string_view>& parts) {
+    std::size_t size = 0;
+    for (const auto part : parts) size += part.size();
+    const auto length = static_cast<std::uint32_t>(size);
+    std::vector<iovec> pieces{{const_cast<std::uint32_t*>(&length), sizeof length}};
+    for (const auto part : parts) pieces.push_back({const_cast<char*>(part.data()), part.size()});
+    std::size_t index = 0;
+    while (index < pieces.size()) {
+        const ssize_t n =
+            ::writev(input_, pieces.data() + index,
+                     static_cast<int>(std::min<std::size_t>(pieces.size() - index, IOV_MAX)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        auto written = static_cast<std::size_t>(n);
+        while (index < pieces.size() && written >= pieces[index].iov_len) {
+            written -= pieces[index].iov_len;
+            ++index;
+        }
+        if (index < pieces.size()) {
+            pieces[index].iov_base = static_cast<char*>(pieces[index].iov_base) + written;
+            pieces[index].iov_len -= written;
+        }
+    }
+    return true;
 }
 
 bool ChildProcess::readExactly(char* out, std::size_t size) {

@@ -21,6 +21,8 @@ class ChildProcess {
 
     bool write(std::string_view bytes);
     bool sendFramed(std::string_view message);
+    // Sends the parts as one framed message without joining them first.
+    bool sendFramedParts(const std::vector<std::string_view>& parts);
     std::optional<std::string> receiveFramed();
     // The child's peak resident memory so far; call while it still runs. -1 when unknown.
     long peakMemoryKiB() const;

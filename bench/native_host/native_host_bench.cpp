@@ -190,8 +190,9 @@ void benchTransfer(const Home& home) {
     const Json begun = parseJson(host.receiveFramed().value_or("")).value_or(Json());
     const std::string token = begun.value("token", "");
     for (const std::string& chunk : chunks) {
-        host.sendFramed(R"({"action":"fileChunk","token":")" + token + R"(","data":")" + chunk +
-                        "\"}");
+        // As a browser writes it, without first copying the chunk into a message here.
+        host.sendFramedParts(
+            {R"({"action":"fileChunk","token":")", token, R"(","data":")", chunk, "\"}"});
         if (host.receiveFramed() != R"({"ok":true})") std::abort();
     }
     host.sendFramed(R"({"action":"fileEnd","token":")" + token + "\"}");

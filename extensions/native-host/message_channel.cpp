@@ -66,24 +66,28 @@ bool MessageReader::skip(std::size_t size) {
     return true;
 }
 
-MessageReader::Result MessageReader::next(std::string& message) {
+MessageReader::Result MessageReader::next(std::string_view& message) {
+    message = {};
     std::uint32_t length = 0;
     std::size_t filled = 0;
     if (!readExactly(reinterpret_cast<char*>(&length), kHeaderBytes, filled)) {
         return filled == 0 ? Result::end : Result::torn;
     }
-    if (length > kMaxIncomingMessageBytes) {
-        message.clear();
-        return skip(length) ? Result::oversized : Result::torn;
-    }
+    if (length > kMaxIncomingMessageBytes) return skip(length) ? Result::oversized : Result::torn;
     // Grown as bytes arrive, so that a length the sender never follows up costs no memory.
-    message.clear();
-    while (message.size() < length) {
-        const std::size_t have = message.size();
+    std::size_t have = 0;
+    while (have < length) {
         const std::size_t grown = std::min<std::size_t>(length, std::max(2 * have, kBufferBytes));
-        message.resize(grown);
-        if (!readExactly(message.data() + have, grown - have, filled)) return Result::torn;
+        if (grown > messageCapacity_) {
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            if (have > 0) std::memcpy(bigger.get(), message_.get(), have);
+            message_ = std::move(bigger);
+            messageCapacity_ = grown;
+        }
+        if (!readExactly(message_.get() + have, grown - have, filled)) return Result::torn;
+        have = grown;
     }
+    message = std::string_view(message_.get(), length);
     return Result::message;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@ class MessageReader {
 
     explicit MessageReader(int fd);
 
-    // Reads the next message into `message` (its previous content is replaced).
-    Result next(std::string& message);
+    // Reads the next message; `message` then views it until the next call.
+    Result next(std::string_view& message);
 
   private:
     // Fills `out` completely from the buffer and then the descriptor. False at end of input or
@@ -45,6 +46,9 @@ class MessageReader {
 
     int fd_;
     std::vector<char> buffer_;
+    // The current message: grows to the largest one read, and is never zero-filled first.
+    std::unique_ptr<char[]> message_;
+    std::size_t messageCapacity_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
 };

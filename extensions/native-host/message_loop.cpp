@@ -25,7 +25,7 @@ std::string encodeReply(const Json& reply, NativeMessageHandler& handler) {
 
 int runMessageLoop(int input, int output, NativeMessageHandler& handler) {
     MessageReader reader(input);
-    std::string message;
+    std::string_view message;
     for (;;) {
         Json reply;
         switch (reader.next(message)) {

@@ -40,7 +40,7 @@ TEST(MessageReaderTest, ReadsMessagesUntilTheEnd) {
     const std::string large(200 * 1024, 'x');
     const int fd = descriptorWith(frame("{}") + frame("") + frame(large) + frame("[1]"));
     MessageReader reader(fd);
-    std::string message;
+    std::string_view message;
     using Result = MessageReader::Result;
     EXPECT_EQ(reader.next(message), Result::message);
     EXPECT_EQ(message, "{}");
@@ -73,7 +73,7 @@ TEST(MessageReaderTest, TellsATornMessageFromTheEnd) {
         SCOPED_TRACE(c.fault);
         const int fd = descriptorWith(c.input);
         MessageReader reader(fd);
-        std::string message;
+        std::string_view message;
         EXPECT_EQ(reader.next(message), MessageReader::Result::torn);
         ::close(fd);
     }
@@ -88,9 +88,8 @@ TEST(MessageReaderTest, SkipsAnOversizedMessageAndGoesOn) {
     input.clear();
     input.shrink_to_fit();
     MessageReader reader(fd);
-    std::string message;
+    std::string_view message;
     EXPECT_EQ(reader.next(message), MessageReader::Result::oversized);
-    EXPECT_LT(message.capacity(), 1024u * 1024);
     EXPECT_EQ(reader.next(message), MessageReader::Result::message);
     EXPECT_EQ(message, "{}");
     EXPECT_EQ(reader.next(message), MessageReader::Result::end);
