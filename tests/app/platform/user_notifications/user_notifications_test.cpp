@@ -151,6 +151,17 @@ TEST_F(UserNotificationsTest, ClickOnANotificationWithUrlOpensItsUrl) {
     EXPECT_EQ(activated.at(0).at(0).toString(), "https://b.example/");
 }
 
+TEST_F(UserNotificationsTest, ClicksArriveFromAServiceThatStartedAfterTheCentre) {
+    // A notification service is often started by the bus on the first call to it.
+    FreedesktopNotificationCenter center;
+    QSignalSpy activated(&center, &UserNotificationCenter::activated);
+    startService();
+    const uint id = show(center, note("Page changed", "A", "x", true, "https://a.example/"));
+    service_->invokeAction(id, "default");
+    ASSERT_TRUE(waitUntil([&] { return activated.size() == 1; }));
+    EXPECT_EQ(activated.at(0).at(0).toString(), "https://a.example/");
+}
+
 TEST_F(UserNotificationsTest, ClicksFromOtherProgramsOnTheBusAreIgnored) {
     startService();
     FreedesktopNotificationCenter center;
