@@ -1,9 +1,6 @@
-// A notification service for tests: a real D-Bus peer on the test run's private session bus
+// A notification service for tests: a real D-Bus peer on the test program's private session bus
 // that owns org.freedesktop.Notifications on a connection of its own, records every Notify call
 // and can send the service's signals (a click, a close).
-//
-// Test programs that use it share one bus name: give their tests the ctest RESOURCE_LOCK
-// "org.freedesktop.Notifications" so that they do not run at the same time.
 #pragma once
 
 #include <QDBusConnection>
