@@ -60,6 +60,15 @@ int highestDescriptor() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
 
+    // When this process was started without standard streams, the report pipe took one of
+    // their numbers; the dup2 calls below would close it, and a failed exec would look like
+    // a start.
+    if (reportFd <= STDERR_FILENO) {
+        const int moved = ::fcntl(reportFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (moved < 0) reportAndExit(reportFd, errno);
+        reportFd = moved;
+    }
+
     const int devNull = ::open("/dev/null", O_RDWR);
     if (devNull < 0) reportAndExit(reportFd, errno);
     if (::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(devNull, STDOUT_FILENO) < 0) {

@@ -159,5 +159,51 @@ TEST_F(SpawnTest, ProgramsThatCannotStartAreReportedAsFailures) {
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a failed start left a child to reap";
 }
 
+// A process started without some standard streams gets its report pipe on their numbers.
+TEST_F(SpawnTest, StartsAreReportedTruthfullyWhenStandardStreamsAreClosed) {
+    const std::string output = folder_ + "/record";
+    struct Case {
+        const char* fault;
+        std::vector<int> closed;
+        std::string program;
+        bool started;
+    } cases[] = {
+        {"a failed exec counts as started when the pipe sits on standard output",
+         {STDIN_FILENO, STDOUT_FILENO},
+         folder_ + "/missing",
+         false},
+        {"a failed exec counts as started without any standard stream",
+         {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO},
+         folder_ + "/missing",
+         false},
+        {"the started program writes into the report pipe",
+         {STDIN_FILENO, STDOUT_FILENO},
+         VELMORA_TEST_RECORDER,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::filesystem::remove(output);
+        // In a child of our own, so that this test program keeps its streams.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (const int fd : c.closed) close(fd);
+            _exit(spawnDetached({c.program, output}) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status) == 1, c.started);
+        if (c.started) {
+            const auto record = awaitRecord(output);
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->stdinKind, "null");
+            EXPECT_EQ(record->stdoutKind, "null");
+            EXPECT_EQ(record->openFds, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora::platform
