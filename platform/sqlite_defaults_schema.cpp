@@ -18,6 +18,7 @@ constexpr const char* kCreateTable =
 
 enum class Ownership { ours, empty, foreign };
 
+// Call inside a transaction: the id and the table count must come from one snapshot.
 std::optional<Ownership> ownership(sqlite3* db, const Deadline& deadline) {
     const auto id = queryNumber(db, "PRAGMA application_id", deadline);
     if (!id) return std::nullopt;
@@ -28,7 +29,21 @@ std::optional<Ownership> ownership(sqlite3* db, const Deadline& deadline) {
     return *objects == 0 ? Ownership::empty : Ownership::foreign;
 }
 
-// Lays out an empty database under the write lock, unless another process just did.
+// Reads the ownership without taking the write lock, so that opening never waits for a writer.
+// Read outside a transaction, the id and the table count could straddle another process laying
+// out the file: an id of 0 beside its table then looks like a database of another program.
+std::optional<Ownership> readOwnership(sqlite3* db, const Deadline& deadline) {
+    if (!runToCompletion(db, "BEGIN DEFERRED", deadline)) return std::nullopt;
+    std::optional<Ownership> owner = ownership(db, deadline);
+    if (!owner || !runToCompletion(db, "COMMIT", deadline)) {
+        if (!sqlite3_get_autocommit(db)) runToCompletion(db, "ROLLBACK", Deadline());
+        return std::nullopt;
+    }
+    return owner;
+}
+
+// Lays out an empty database under the write lock, unless another process just did: under that
+// lock an empty database and one of ours both end up ours.
 std::optional<Ownership> claim(sqlite3* db, const Deadline& deadline) {
     if (!runToCompletion(db, "BEGIN IMMEDIATE", deadline)) return std::nullopt;
     std::optional<Ownership> owner = ownership(db, deadline);
@@ -53,7 +68,7 @@ std::string setUpDefaultsDatabase(sqlite3* db) {
     if (!verdict) return failure(db);
     if (*verdict != "ok") return "damaged database: " + *verdict;
 
-    std::optional<Ownership> owner = ownership(db, deadline);
+    std::optional<Ownership> owner = readOwnership(db, deadline);
     if (owner == Ownership::empty) owner = claim(db, deadline);
     if (!owner) return failure(db);
     if (owner == Ownership::foreign) return "a database of another program";
