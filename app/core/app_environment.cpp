@@ -7,6 +7,7 @@
 #include "app/platform/system_info.h"
 #include "app/platform/vdir_calendar_store.h"
 #include "app/platform/workspace.h"
+#include "app/ui/message_box_access_prompt.h"
 #include "app/ui/message_box_alert_presenter.h"
 #include "platform/notify_center.h"
 #include "shared/app_group.h"
@@ -19,6 +20,7 @@ struct SystemAppEnvironment::Owned {
     XdgWorkspace workspace;
     LinuxSystemInfo systemInfo;
     MessageBoxAlertPresenter alerts;
+    MessageBoxAccessPrompt accessPrompt;
     NoStateExtensionStateSource extensionStates;
 };
 
@@ -28,8 +30,9 @@ SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>())
     environment_.contentBlockerReloader = &processContentBlockerReloader();
     environment_.notifyCenter = &platform::processNotifyCenter();
     environment_.sendQueue.emplace(SendQueue::shared());
-    environment_.makeCalendarStore = [&preferences] {
-        return std::make_unique<VdirCalendarStore>(preferences, AccessRequester::background);
+    environment_.makeCalendarStore = [&preferences, prompt = &owned_->accessPrompt] {
+        return std::make_unique<VdirCalendarStore>(preferences, AccessRequester::background,
+                                                   QString(), prompt);
     };
     environment_.notifications = &owned_->notifications;
     environment_.workspace = &owned_->workspace;

@@ -13,4 +13,4 @@ target_link_libraries(velmora_app_model
   PRIVATE velmora_app_page_text_loader velmora_app_content_blocker_reload
           velmora_app_extension_state_source velmora_app_user_notifications
           velmora_app_calendar_store velmora_app_system_info velmora_app_workspace
-          velmora_app_message_box_alerts)
+          velmora_app_message_box_alerts velmora_app_message_box_access_prompt)

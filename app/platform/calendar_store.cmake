@@ -1,5 +1,6 @@
 # The reminders and calendar stand-in: iCalendar files in vdir folders, written with libical.
 add_library(velmora_app_calendar_store STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/access_prompt.h
   ${CMAKE_CURRENT_LIST_DIR}/calendar_store.h
   ${CMAKE_CURRENT_LIST_DIR}/icalendar_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/icalendar_writer.h

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "app/platform/access_prompt.h"
 #include "app/platform/icalendar_writer.h"
 #include "platform/defaults_store.h"
 #include "platform/xdg_paths.h"
@@ -22,6 +25,7 @@ namespace velmora::app {
 namespace {
 
 constexpr unsigned kFolderMode = 0700;
+constexpr char kDeniedWord[] = "denied";
 
 const char* accessKey(CalendarEntityType type) {
     return type == CalendarEntityType::reminder ? kReminderAccessKey : kEventAccessKey;
@@ -35,7 +39,7 @@ const char* grantWord(CalendarEntityType type) {
 std::optional<CalendarAuthorizationStatus> statusFromWord(const std::string& word) {
     if (word == "fullAccess") return CalendarAuthorizationStatus::fullAccess;
     if (word == "writeOnly") return CalendarAuthorizationStatus::writeOnly;
-    if (word == "denied") return CalendarAuthorizationStatus::denied;
+    if (word == kDeniedWord) return CalendarAuthorizationStatus::denied;
     return std::nullopt;
 }
 
@@ -74,12 +78,14 @@ QString folderError(const QString& path) {
 }  // namespace
 
 VdirCalendarStore::VdirCalendarStore(platform::DefaultsStore& preferences,
-                                     AccessRequester requester, QString dataHome, QObject* parent)
+                                     AccessRequester requester, QString dataHome,
+                                     AccessPrompt* prompt, QObject* parent)
     : QObject(parent),
       preferences_(preferences),
       requester_(requester),
       dataHome_(dataHome.isEmpty() ? QString::fromStdString(platform::dataHome())
-                                   : std::move(dataHome)) {}
+                                   : std::move(dataHome)),
+      prompt_(prompt) {}
 
 QString VdirCalendarStore::remindersFolder() const {
     return dataHome_ + QStringLiteral("/velmora/reminders");
@@ -121,12 +127,40 @@ void VdirCalendarStore::requestAccess(CalendarEntityType type, AccessAnswer answ
     if (error.isEmpty()) {
         if (requester_ == AccessRequester::user && !isGranted(type, authorizationStatus(type))) {
             preferences_.setValue(accessKey(type), std::string(grantWord(type)));
+        } else if (requester_ == AccessRequester::background && prompt_ &&
+                   authorizationStatus(type) == CalendarAuthorizationStatus::notDetermined) {
+            askUser(type, std::move(answer));
+            return;
         }
         granted = isGranted(type, authorizationStatus(type));
     }
     // Answers come later, as the system's would, never from inside the request.
     QTimer::singleShot(0, this,
                        [answer = std::move(answer), granted, error] { answer(granted, error); });
+}
+
+void VdirCalendarStore::askUser(CalendarEntityType type, AccessAnswer answer) {
+    auto& waiting = waitingForUser_[type];
+    waiting.push_back(std::move(answer));
+    // Requests made while the question is open share its answer rather than stack questions.
+    if (waiting.size() > 1) return;
+    prompt_->ask(type, folder(type),
+                 [store = QPointer<VdirCalendarStore>(this), type](bool allowed) {
+                     // The preferences may be gone with the store, so its question dies with it.
+                     if (store) store->promptAnswered(type, allowed);
+                 });
+}
+
+void VdirCalendarStore::promptAnswered(CalendarEntityType type, bool allowed) {
+    // Remembered, so that later requests answer from it without asking again; a refusal too:
+    // the user changes it on the permissions page, not by being asked over and over.
+    preferences_.setValue(accessKey(type), std::string(allowed ? grantWord(type) : kDeniedWord));
+    const auto waiting = std::exchange(waitingForUser_[type], {});
+    // The folder may have gone while the question was open.
+    const QString error = allowed ? folderError(folder(type)) : QString();
+    const bool granted = allowed && error.isEmpty();
+    // An answer may destroy the store: only locals are used from here on.
+    for (const auto& answer : waiting) answer(granted, error);
 }
 
 bool VdirCalendarStore::writeItem(CalendarEntityType type, const QString& uid,

@@ -21,6 +21,7 @@
 #include "app/platform/freedesktop_notification_center.h"
 #include "app/platform/vdir_calendar_store.h"
 #include "app/ui/event_draft_view.h"
+#include "fake_access_prompt.h"
 #include "fake_notification_service.h"
 #include "fake_notify_center.h"
 #include "ical_reader.h"
@@ -68,6 +69,17 @@ class SendProcessorTest : public ::testing::Test {
             SendQueue(*appDefaults_, notifyCenter_),
             std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background,
                                                 folder_),
+            center_);
+    }
+
+    // A fresh install whose store asks the user through `prompt_`.
+    void askOnFreshInstall() {
+        processor_.reset();  // its store holds the preferences
+        preferences_ = platform::makeMemoryDefaultsStore();
+        processor_ = std::make_unique<SendProcessor>(
+            SendQueue(*appDefaults_, notifyCenter_),
+            std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background, folder_,
+                                                &prompt_),
             center_);
     }
 
@@ -119,6 +131,7 @@ class SendProcessorTest : public ::testing::Test {
     FakeNotificationService service_{{"body", "actions"}};
     FreedesktopNotificationCenter center_;
     FakeNotifyCenter notifyCenter_;
+    testing::FakeAccessPrompt prompt_;
     QString folder_;
     std::unique_ptr<platform::DefaultsStore> appDefaults_;
     std::unique_ptr<platform::DefaultsStore> extensionDefaults_;
@@ -219,6 +232,59 @@ TEST_F(SendProcessorTest, RemindersWithoutAccessAreDroppedWithTheirNotice) {
     EXPECT_EQ(notifications(3), (QStringList{kRemindersNotAllowed + "|", kRemindersNotAllowed + "|",
                                              kRemindersNotAllowed + "|"}));
     EXPECT_TRUE(queued().empty());  // failed requests are not put back
+}
+
+TEST_F(SendProcessorTest, FirstRemindersAskTheUserOnceAndFollowTheAnswer) {
+    const struct {
+        const char* name;
+        bool allow;
+        QString first;
+        QString second;
+        QString later;
+    } cases[] = {
+        {"allowed: every reminder is added", true, "Added to Reminders|first",
+         "Added to Reminders|second", "Added to Reminders|later"},
+        {"refused: every reminder is dropped with its notice", false, kRemindersNotAllowed + "|",
+         kRemindersNotAllowed + "|", kRemindersNotAllowed + "|"},
+    };
+    qsizetype shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder_ + "/velmora/reminders").removeRecursively();
+        prompt_.asked.clear();
+        askOnFreshInstall();
+        enqueue(request(Target::reminders, "first"));
+        enqueue(request(Target::reminders, "second"));
+        processor_->processPending();
+        ASSERT_TRUE(waitUntil([&] { return prompt_.openCount() == 1; }));
+        EXPECT_EQ(service_.calls().size(), shown) << "nothing happens before the user answers";
+
+        ASSERT_TRUE(prompt_.answer(CalendarEntityType::reminder, c.allow));
+        EXPECT_EQ(notifications(shown + 2).mid(shown), (QStringList{c.first, c.second}));
+        EXPECT_EQ(reminders().size(), c.allow ? 2u : 0u);
+
+        enqueue(request(Target::reminders, "later"));
+        processor_->processPending();
+        EXPECT_EQ(notifications(shown + 3).value(shown + 2), c.later);
+        EXPECT_EQ(prompt_.asked.size(), 1) << "asked again";
+        shown += 3;
+    }
+}
+
+TEST_F(SendProcessorTest, FirstEventAsksTheUserAfterTheWindow) {
+    askOnFreshInstall();
+    enqueue(request(Target::calendar, "Dentist tomorrow at 3pm"));
+    processor_->processPending();
+    ASSERT_NE(processor_->calendarWindow(), nullptr);
+    EXPECT_TRUE(prompt_.asked.isEmpty()) << "the draft is shown before anyone asks for access";
+    QTest::mouseClick(processor_->calendarWindow()->findChild<QPushButton*>("addToCalendar"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return prompt_.openCount() == 1; }));
+    EXPECT_EQ(prompt_.asked[0].type, CalendarEntityType::event);
+
+    ASSERT_TRUE(prompt_.answer(CalendarEntityType::event, true));
+    EXPECT_EQ(notifications(1), (QStringList{"Added to Calendar|Dentist tomorrow at 3pm"}));
+    EXPECT_EQ(events().size(), 1u);
 }
 
 TEST_F(SendProcessorTest, NotesGoToTheClipboardUntrimmed) {

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
 
+#include "fake_access_prompt.h"
 #include "ical_reader.h"
 #include "platform/sqlite_defaults_store.h"
 #include "qt_wait.h"
@@ -36,9 +41,17 @@ class CalendarStoreTest : public ::testing::Test {
         return std::make_unique<VdirCalendarStore>(*preferences_, requester, dataHome_);
     }
 
-    static Answer ask(VdirCalendarStore& store, CalendarEntityType type) {
+    // A store for the app's own work that asks the user through `prompt_`.
+    std::unique_ptr<VdirCalendarStore> askingStore() {
+        return std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background,
+                                                   dataHome_, &prompt_);
+    }
+
+    // Starts a request; its answer is filled in when it comes.
+    static std::shared_ptr<Answer> request(VdirCalendarStore& store, CalendarEntityType type) {
         auto answer = std::make_shared<Answer>();
         auto record = [answer](bool granted, const QString& error) {
+            EXPECT_FALSE(answer->arrived) << "answered twice";
             answer->arrived = true;
             answer->granted = granted;
             answer->error = error;
@@ -49,8 +62,22 @@ class CalendarStoreTest : public ::testing::Test {
             store.requestWriteOnlyAccessToEvents(record);
         }
         EXPECT_FALSE(answer->arrived) << "the answer must come later, not from the request";
+        return answer;
+    }
+
+    static Answer ask(VdirCalendarStore& store, CalendarEntityType type) {
+        auto answer = request(store, type);
         EXPECT_TRUE(testing::waitUntil([&] { return answer->arrived; }));
         return *answer;
+    }
+
+    // What the preferences remember for `type`; none when nothing (or not a string).
+    std::optional<std::string> remembered(CalendarEntityType type) {
+        const auto stored = preferences_->value(
+            type == CalendarEntityType::reminder ? kReminderAccessKey : kEventAccessKey);
+        if (!stored) return std::nullopt;
+        if (const auto* word = std::get_if<std::string>(&*stored)) return *word;
+        return std::nullopt;
     }
 
     // Puts a file where the velmora folder would go, so that nothing can be written there.
@@ -69,7 +96,14 @@ class CalendarStoreTest : public ::testing::Test {
 
     QString dataHome_;
     std::unique_ptr<platform::DefaultsStore> preferences_;
+    testing::FakeAccessPrompt prompt_;
 };
+
+const CalendarEntityType kBothTypes[] = {CalendarEntityType::reminder, CalendarEntityType::event};
+
+const char* typeName(CalendarEntityType type) {
+    return type == CalendarEntityType::reminder ? "reminders" : "events";
+}
 
 TEST_F(CalendarStoreTest, ReminderIsOneTodoNamedByItsUid) {
     auto calendar = store(AccessRequester::background);
@@ -262,6 +296,166 @@ TEST_F(CalendarStoreTest, FolderThatCannotBeWrittenRefusesAccessAndSaves) {
         {"T", QDateTime::currentDateTime(), QDateTime::currentDateTime(), false, "", QUrl()},
         error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(CalendarStoreTest, FirstBackgroundRequestAsksOnceAndTheAnswerIsRemembered) {
+    struct Case {
+        const char* name;
+        CalendarEntityType type;
+        bool allow;
+        std::string word;
+        CalendarAuthorizationStatus status;
+    };
+    const Case cases[] = {
+        {"allowing reminders grants full access", CalendarEntityType::reminder, true, "fullAccess",
+         CalendarAuthorizationStatus::fullAccess},
+        {"refused reminders stay refused without asking again", CalendarEntityType::reminder, false,
+         "denied", CalendarAuthorizationStatus::denied},
+        {"allowing events grants write-only access", CalendarEntityType::event, true, "writeOnly",
+         CalendarAuthorizationStatus::writeOnly},
+        {"refused events stay refused without asking again", CalendarEntityType::event, false,
+         "denied", CalendarAuthorizationStatus::denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences_ = platform::makeMemoryDefaultsStore();
+        testing::FakeAccessPrompt prompt;
+        auto calendar = std::make_unique<VdirCalendarStore>(
+            *preferences_, AccessRequester::background, dataHome_, &prompt);
+        const auto first = request(*calendar, c.type);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(first->arrived) << "no answer before the user's";
+        ASSERT_EQ(prompt.asked.size(), 1);
+        EXPECT_EQ(prompt.asked[0].type, c.type);
+        EXPECT_EQ(prompt.asked[0].folder, c.type == CalendarEntityType::reminder
+                                              ? calendar->remindersFolder()
+                                              : calendar->calendarFolder());
+
+        ASSERT_TRUE(prompt.answer(c.type, c.allow));
+        ASSERT_TRUE(testing::waitUntil([&] { return first->arrived; }));
+        EXPECT_EQ(first->granted, c.allow);
+        EXPECT_TRUE(first->error.isEmpty());
+        EXPECT_EQ(remembered(c.type), c.word);
+        EXPECT_EQ(calendar->authorizationStatus(c.type), c.status);
+
+        // A later request, from a store made after a restart, answers from what was remembered.
+        calendar = std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background,
+                                                       dataHome_, &prompt);
+        EXPECT_EQ(ask(*calendar, c.type).granted, c.allow);
+        EXPECT_EQ(prompt.asked.size(), 1) << "asked again";
+
+        // The answer is about one kind only.
+        const auto other = c.type == CalendarEntityType::reminder ? CalendarEntityType::event
+                                                                  : CalendarEntityType::reminder;
+        EXPECT_EQ(calendar->authorizationStatus(other), CalendarAuthorizationStatus::notDetermined);
+        EXPECT_FALSE(remembered(other));
+    }
+}
+
+TEST_F(CalendarStoreTest, RequestsWhileTheQuestionIsOpenShareItsAnswer) {
+    auto calendar = askingStore();
+    const auto reminder1 = request(*calendar, CalendarEntityType::reminder);
+    const auto event = request(*calendar, CalendarEntityType::event);
+    const auto reminder2 = request(*calendar, CalendarEntityType::reminder);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompt_.asked.size(), 2) << "one question per kind";
+    EXPECT_EQ(prompt_.asked[0].type, CalendarEntityType::reminder);
+    EXPECT_EQ(prompt_.asked[1].type, CalendarEntityType::event);
+
+    ASSERT_TRUE(prompt_.answer(CalendarEntityType::reminder, true));
+    ASSERT_TRUE(testing::waitUntil([&] { return reminder1->arrived && reminder2->arrived; }));
+    EXPECT_TRUE(reminder1->granted);
+    EXPECT_TRUE(reminder2->granted);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(event->arrived) << "the question about events is still open";
+
+    // A request after the answer answers from it; one while the other question is open waits.
+    EXPECT_TRUE(ask(*calendar, CalendarEntityType::reminder).granted);
+    const auto event2 = request(*calendar, CalendarEntityType::event);
+    EXPECT_EQ(prompt_.asked.size(), 2);
+
+    ASSERT_TRUE(prompt_.answer(CalendarEntityType::event, false));
+    ASSERT_TRUE(testing::waitUntil([&] { return event->arrived && event2->arrived; }));
+    EXPECT_FALSE(event->granted);
+    EXPECT_FALSE(event2->granted);
+    EXPECT_EQ(prompt_.openCount(), 0);
+}
+
+TEST_F(CalendarStoreTest, KnownAnswersAndUnwritableFoldersNeverAsk) {
+    enum class Before { grantedEarlier, deniedEarlier, folderBlocked, none };
+    struct Case {
+        const char* name;
+        Before before;
+        AccessRequester requester;
+        bool granted;
+        bool error;
+    };
+    const Case cases[] = {
+        {"an earlier grant answers without asking", Before::grantedEarlier,
+         AccessRequester::background, true, false},
+        {"an earlier refusal answers without asking", Before::deniedEarlier,
+         AccessRequester::background, false, false},
+        {"a folder that cannot be written is refused without asking", Before::folderBlocked,
+         AccessRequester::background, false, true},
+        {"the permissions page grants without asking", Before::none, AccessRequester::user, true,
+         false},
+        {"the permissions page grants what was refused", Before::deniedEarlier,
+         AccessRequester::user, true, false},
+    };
+    for (const Case& c : cases) {
+        for (const CalendarEntityType type : kBothTypes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + typeName(type));
+            dataHome_ = QString::fromStdString(testing::makeTemporaryFolder("case"));
+            preferences_ = platform::makeMemoryDefaultsStore();
+            testing::FakeAccessPrompt prompt;
+            VdirCalendarStore calendar(*preferences_, c.requester, dataHome_, &prompt);
+            const char* key =
+                type == CalendarEntityType::reminder ? kReminderAccessKey : kEventAccessKey;
+            switch (c.before) {
+                case Before::grantedEarlier:
+                    preferences_->setValue(
+                        key, std::string(type == CalendarEntityType::reminder ? "fullAccess"
+                                                                              : "writeOnly"));
+                    break;
+                case Before::deniedEarlier:
+                    preferences_->setValue(key, std::string("denied"));
+                    break;
+                case Before::folderBlocked:
+                    blockFolder();
+                    break;
+                case Before::none:
+                    break;
+            }
+            const Answer answer = ask(calendar, type);
+            EXPECT_EQ(answer.granted, c.granted);
+            EXPECT_EQ(!answer.error.isEmpty(), c.error) << answer.error.toStdString();
+            EXPECT_TRUE(prompt.asked.isEmpty());
+        }
+    }
+}
+
+TEST_F(CalendarStoreTest, AllowedAfterTheFolderWentAwayIsRefusedWithTheError) {
+    auto calendar = askingStore();
+    const auto answer = request(*calendar, CalendarEntityType::reminder);
+    ASSERT_TRUE(testing::waitUntil([&] { return prompt_.openCount() == 1; }));
+    blockFolder();
+    ASSERT_TRUE(prompt_.answer(CalendarEntityType::reminder, true));
+    ASSERT_TRUE(testing::waitUntil([&] { return answer->arrived; }));
+    EXPECT_FALSE(answer->granted);
+    EXPECT_FALSE(answer->error.isEmpty());
+}
+
+TEST_F(CalendarStoreTest, StoreDestroyedWhileItsQuestionIsOpenAnswersNothing) {
+    auto calendar = askingStore();
+    const auto answer = request(*calendar, CalendarEntityType::reminder);
+    ASSERT_TRUE(testing::waitUntil([&] { return prompt_.openCount() == 1; }));
+    calendar.reset();
+
+    ASSERT_TRUE(prompt_.answer(CalendarEntityType::reminder, true));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answer->arrived);
+    // Nothing is written for a store that is gone: its preferences may be gone with it.
+    EXPECT_FALSE(remembered(CalendarEntityType::reminder));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// An access prompt for tests: keeps every question it was asked, open until the test answers
+// it as the user would.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+#include "app/platform/access_prompt.h"
+
+namespace velmora::testing {
+
+class FakeAccessPrompt final : public app::AccessPrompt {
+  public:
+    struct Question {
+        app::CalendarEntityType type;
+        QString folder;
+    };
+
+    void ask(app::CalendarEntityType type, const QString& folder, Answer answered) override {
+        asked.append({type, folder});
+        open_.append({type, std::move(answered)});
+    }
+
+    // Answers the oldest open question about `type` as the user would. False when none is open.
+    bool answer(app::CalendarEntityType type, bool allowed) {
+        for (qsizetype i = 0; i < open_.size(); ++i) {
+            if (open_[i].first != type) continue;
+            Answer answered = open_.takeAt(i).second;
+            if (answered) answered(allowed);
+            return true;
+        }
+        return false;
+    }
+
+    qsizetype openCount() const { return open_.size(); }
+
+    // Every question asked so far, oldest first.
+    QList<Question> asked;
+
+  private:
+    QList<std::pair<app::CalendarEntityType, Answer>> open_;
+};
+
+}  // namespace velmora::testing
