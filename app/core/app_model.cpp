@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/app_environment.h"
+#include "app/core/app_preferences.h"
 #include "app/core/extension_status_model.h"
 #include "app/core/notification_router.h"
 #include "app/core/page_text_source.h"
@@ -36,6 +37,8 @@ QStringList pathWords(const QUrl& url) {
 AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject(parent) {
     selection_ = Destination::setup();
     pendingNewScript_ = false;
+    notifications_ = environment.notifications;
+    preferences_ = std::make_unique<AppPreferences>(*environment.standardDefaults);
     settings_ = std::make_unique<SettingsModel>(*environment.sharedStore,
                                                 *environment.contentBlockerReloader);
     status_ = std::make_unique<ExtensionStatusModel>(*environment.extensionStates);

@@ -17,11 +17,13 @@ class NotifyRegistration;
 namespace velmora::app {
 
 struct AppEnvironment;
+class AppPreferences;
 class ExtensionStatusModel;
 class NotificationRouter;
 class SendProcessor;
 class SettingsModel;
 class UpdateChecker;
+class UserNotificationCenter;
 class VigilonEngine;
 
 // Confined to the main thread; one per process.
@@ -49,6 +51,10 @@ class AppModel : public QObject {
     VigilonEngine& monitors() const { return *monitors_; }
     SendProcessor& sender() const { return *sender_; }
     UpdateChecker& updates() const { return *updates_; }
+    // The desktop's notification service the app's models post through.
+    UserNotificationCenter& notifications() const { return *notifications_; }
+    // The app's own observable preferences, such as whether the tray icon shows.
+    AppPreferences& preferences() const { return *preferences_; }
 
   signals:
     void selectionChanged();
@@ -57,6 +63,8 @@ class AppModel : public QObject {
   private:
     std::optional<Destination> selection_;
     bool pendingNewScript_ = false;
+    UserNotificationCenter* notifications_ = nullptr;
+    std::unique_ptr<AppPreferences> preferences_;
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ExtensionStatusModel> status_;
     std::unique_ptr<SendProcessor> sender_;
