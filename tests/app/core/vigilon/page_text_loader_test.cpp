@@ -137,6 +137,19 @@ TEST_F(PageTextLoaderTest, TheServerSeesTheUserAgentAndEveryCheckIsFresh) {
     }
 }
 
+TEST_F(PageTextLoaderTest, AnotherFragmentOfTheShownPageIsLoadedAfresh) {
+    // Two watched parts of one page, told apart by their fragments: the engine would only
+    // scroll the document it shows, and never report the load as done.
+    PageTextLoader loader(kShortTimeouts);
+    server_.page("/sections", html("<p>first</p>"));
+    EXPECT_EQ(textOf(loader, server_.url("/sections#prices")), "first");
+    server_.page("/sections", html("<p>second</p>"));
+    EXPECT_EQ(textOf(loader, server_.url("/sections#stock")), "second");
+    server_.page("/sections", html("<p>third</p>"));
+    EXPECT_EQ(textOf(loader, server_.url("/sections#stock")), "third");
+    EXPECT_EQ(server_.requestCount("/sections"), 3);
+}
+
 TEST_F(PageTextLoaderTest, APageOpensNoWindowAndItsDialogsDoNotBlock) {
     server_.page("/popup", html("<p>popup</p>"));
     server_.page("/pushy",
