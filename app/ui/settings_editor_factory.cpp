@@ -1,0 +1,49 @@
+#include "app/ui/settings_editor_factory.h"
+
+#include <memory>
+
+#include "app/core/app_model.h"
+#include "app/platform/vdir_calendar_store.h"
+#include "app/ui/relaypost_editor.h"
+#include "app/ui/settings_editors.h"
+#include "shared/app_group.h"
+
+namespace velmora::app {
+
+QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
+    SettingsModel& settings = model.settings();
+    switch (module) {
+        case Module::duskveil:
+            return makeDuskveilEditor(settings, parent);
+        case Module::sinistrel:
+            return makeSinistrelEditor(settings, parent);
+        case Module::crumbgate:
+            return makeCookieEditor(settings, parent);
+        case Module::reelsweep:
+            return makeYouTubeEditor(settings, parent);
+        case Module::veilpick:
+            return makeVeilpickEditor(settings, parent);
+        case Module::loupella:
+            return makeLoupellaEditor(settings, parent);
+        case Module::relaypost:
+            // The user asking from this page is the user granting; the grant is remembered in
+            // the app's preferences, where the send processor's store reads it.
+            return new RelaypostEditor(
+                std::make_unique<VdirCalendarStore>(standardDefaults(), AccessRequester::user),
+                parent);
+        case Module::tabSuspender:
+            return makeTabSuspenderEditor(settings, parent);
+        case Module::lassoly:
+            return makeLassolyEditor(settings, parent);
+        case Module::stillhour:
+            return makeStillhourEditor(settings, parent);
+        case Module::converter:
+            return makeConverterEditor(settings, parent);
+        case Module::pryward:
+            return makePrywardEditor(settings, parent);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,29 @@
+// The tools' settings editors, each made on the app's SettingsModel, which must outlive it.
+#pragma once
+
+#include <QLocale>
+
+class QWidget;
+
+namespace velmora::app {
+
+class SettingsModel;
+
+QWidget* makeDuskveilEditor(SettingsModel& model, QWidget* parent);
+QWidget* makeCookieEditor(SettingsModel& model, QWidget* parent);
+QWidget* makeLoupellaEditor(SettingsModel& model, QWidget* parent);
+
+QWidget* makeSinistrelEditor(SettingsModel& model, QWidget* parent);
+QWidget* makePrywardEditor(SettingsModel& model, QWidget* parent);
+QWidget* makeTabSuspenderEditor(SettingsModel& model, QWidget* parent);
+
+// `locale` gives the first weekday, the day names and the time format.
+QWidget* makeStillhourEditor(SettingsModel& model, QWidget* parent,
+                             const QLocale& locale = QLocale());
+
+QWidget* makeVeilpickEditor(SettingsModel& model, QWidget* parent);
+QWidget* makeYouTubeEditor(SettingsModel& model, QWidget* parent);
+QWidget* makeLassolyEditor(SettingsModel& model, QWidget* parent);
+QWidget* makeConverterEditor(SettingsModel& model, QWidget* parent);
+
+}  // namespace velmora::app
