@@ -52,6 +52,12 @@ struct Clock {
 
 namespace {
 
+// Years a date may name. Earlier ones are history rather than plans, and the calendar, the
+// confirmation window and the stored event could not all agree on them: before 1582 the
+// calendar would shift the day, before 1752 the window could not show it.
+constexpr long kFirstYear = 1900;
+constexpr long kLastYear = 2199;
+
 int secondsOf(const WallTime& time) { return time.hour * 3600 + time.minute * 60 + time.second; }
 
 WallTime wallTime(const Clock& clock, Meridiem meridiem) {
@@ -254,14 +260,16 @@ std::optional<std::pair<int, std::size_t>> Grammar::year(std::size_t i) const {
     j = spaces(j);
     if (j == i) return std::nullopt;
     const Token* found = number(j, 4, 4);
-    if (!found || found->value < 1900 || found->value > 2199) return std::nullopt;
+    if (!found || found->value < kFirstYear || found->value > kLastYear) return std::nullopt;
     if (!endsCleanly(j + 1, false)) return std::nullopt;
     return std::pair{static_cast<int>(found->value), j + 1};
 }
 
 std::optional<DayPhrase> Grammar::isoDate(std::size_t i) const {
     const Token* y = number(i, 4, 4);
-    if (!y || !startsCleanly(i)) return std::nullopt;
+    if (!y || y->value < kFirstYear || y->value > kLastYear || !startsCleanly(i)) {
+        return std::nullopt;
+    }
     if (!symbol(i + 1, U'-') || !number(i + 2, 2, 2)) return std::nullopt;
     if (!symbol(i + 3, U'-') || !number(i + 4, 2, 2)) return std::nullopt;
     DayPhrase phrase;

@@ -132,6 +132,11 @@ const Case kCases[] = {
     {"month without day", "In May 2026 we shipped", nullptr},
     {"impossible date", "2026-02-30", nullptr},
     {"impossible month", "Ref 2026-13-01", nullptr},
+    // The proposal's calendar and window cannot hold these; a written year is limited alike.
+    {"iso date before the Gregorian reform is not shifted into another day", "Hastings 1066-10-14",
+     nullptr},
+    {"iso year zero is not taken for a date without a year", "epoch 0000-03-05", nullptr},
+    {"iso date whose end would pass year 9999", "9999-12-31T23:30", nullptr},
     {"hour out of range with meridiem", "13pm", nullptr},
     {"article after number", "3 a day", nullptr},
     {"percentage", "up 5% today", "today", "2026-03-28 00:00 +01"},
