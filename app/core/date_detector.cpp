@@ -97,6 +97,7 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         match.location = tokens[i].begin;
         match.length = tokens[end - 1].end - tokens[i].begin;
         match.date = start;
+        match.namesTime = time.has_value();
         if (time && time->end) {
             const CivilDate endDate = time->endsNextDay ? calendar_.addingDays(*date, 1) : *date;
             const Instant finish = calendar_.instantAt(endDate, *time->end);

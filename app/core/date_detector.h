@@ -19,6 +19,9 @@ struct DateMatch {
     Instant date = 0;
     // Seconds from start to end for a range ("3-5 pm"); 0 when the phrase names one moment.
     double duration = 0;
+    // Whether the phrase names a time of day. A day alone starts at its first moment, which is
+    // not midnight where the clocks skip midnight.
+    bool namesTime = false;
 };
 
 class DateDetector {

@@ -69,7 +69,8 @@ EventDraft EventDraft::fromRequest(const SendRequest& request, const QDateTime& 
     }
 
     EventDraft draft;
-    draft.allDay = match && isLocalMidnight(start, calendar);
+    // A day named without a time is all day also where that day has no midnight.
+    draft.allDay = match && (!match->namesTime || isLocalMidnight(start, calendar));
 
     QString body = source.trimmed();
     if (match && graphemeCount(body) >= kEventTextLengthWithoutDatePhrase) {

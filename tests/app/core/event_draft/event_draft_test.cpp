@@ -77,6 +77,30 @@ TEST(EventDraftTest, DateAndSpanRules) {
     }
 }
 
+TEST(EventDraftTest, DayWhoseMidnightIsSkippedIsStillAllDay) {
+    // Santiago's clocks go from Saturday 24:00 to Sunday 01:00: that Sunday starts at 01:00.
+    const QByteArray zone = "America/Santiago";
+    const QDateTime saturday(QDate(2026, 9, 5), QTime(10, 0), QTimeZone(zone));
+    const QDateTime firstHour(QDate(2026, 9, 6), QTime(1, 0), QTimeZone(zone));
+    struct Case {
+        const char* name;
+        QString text;
+        bool allDay;
+    };
+    const Case cases[] = {
+        {"weekday", "Party Sunday", true},
+        {"relative day", "Party tomorrow", true},
+        {"iso date", "Party 2026-09-06", true},
+        {"a named time at that hour is not all day", "Party tomorrow at 1am", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventDraft draft = EventDraft::fromRequest(calendarRequest(c.text), saturday, zone);
+        EXPECT_EQ(draft.start, firstHour);
+        EXPECT_EQ(draft.allDay, c.allDay);
+    }
+}
+
 TEST(EventDraftTest, TitleRules) {
     // 15 + 45 = 60 characters, 105 UTF-16 units: short enough to keep the date phrase.
     const QString sixty = "Party tomorrow " + repeated(kAccented, 45);
