@@ -41,18 +41,22 @@ void Card::setContent(QWidget* content) {
 }
 
 void Card::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
+    paintCardBackground(*this);
+    QFrame::paintEvent(event);
+}
+
+void paintCardBackground(QWidget& widget) {
+    QPainter painter(&widget);
     painter.setRenderHint(QPainter::Antialiasing);
-    // A shade between the window and its base, so that the card reads as one level above.
-    const QColor window = palette().color(QPalette::Window);
-    const QColor base = palette().color(QPalette::AlternateBase);
+    // A shade between the window and its alternate base, so that it reads as one level above.
+    const QColor window = widget.palette().color(QPalette::Window);
+    const QColor base = widget.palette().color(QPalette::AlternateBase);
     QColor fill;
     fill.setRgbF((window.redF() + base.redF()) / 2, (window.greenF() + base.greenF()) / 2,
                  (window.blueF() + base.blueF()) / 2);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    path.addRoundedRect(QRectF(widget.rect()), kCornerRadius, kCornerRadius);
     painter.fillPath(path, fill);
-    QFrame::paintEvent(event);
 }
 
 }  // namespace velmora::app

@@ -30,4 +30,8 @@ class Card : public QFrame {
     QWidget* content_ = nullptr;
 };
 
+// Paints the card's rounded background over the whole of `widget`, for panels that look like a
+// card without being one; call it from the widget's paintEvent().
+void paintCardBackground(QWidget& widget);
+
 }  // namespace velmora::app

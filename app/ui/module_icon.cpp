@@ -3,7 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <cmath>
 
@@ -40,14 +39,8 @@ void ModuleIcon::paintEvent(QPaintEvent*) {
 
     const int glyph = static_cast<int>(std::lround(symbolSize()));
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = symbolIcon(symbol_).pixmap(QSize(glyph, glyph), ratio);
+    const QPixmap pixmap = symbolPixmap(symbol_, Qt::white, glyph, ratio);
     if (pixmap.isNull()) return;
-    // Theme icons come in their own colours; keep only their shape, in white.
-    {
-        QPainter tint(&pixmap);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(pixmap.rect(), Qt::white);
-    }
     const QSizeF shown = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
     const QPointF topLeft((size_ - shown.width()) / 2, (size_ - shown.height()) / 2);
     painter.drawPixmap(topLeft, pixmap);

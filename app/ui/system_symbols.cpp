@@ -1,5 +1,7 @@
 #include "app/ui/system_symbols.h"
 
+#include <QPainter>
+
 #include <array>
 #include <utility>
 
@@ -23,6 +25,7 @@ constexpr std::array kSymbolMappings = {
     SymbolMapping{"checklist", "view-list-details"},
     SymbolMapping{"checkmark.circle.fill", "emblem-default"},
     SymbolMapping{"chevron.left.forwardslash.chevron.right", "text-x-script"},
+    SymbolMapping{"desktopcomputer", "computer"},
     SymbolMapping{"doc.richtext", "text-html"},
     SymbolMapping{"exclamationmark.circle", "dialog-warning"},
     SymbolMapping{"exclamationmark.triangle.fill", "dialog-warning"},
@@ -32,6 +35,7 @@ constexpr std::array kSymbolMappings = {
     SymbolMapping{"hand.raised", "security-medium"},
     SymbolMapping{"hand.raised.fill", "process-stop"},
     SymbolMapping{"highlighter", "draw-highlight"},
+    SymbolMapping{"internaldrive", "drive-harddisk"},
     SymbolMapping{"link", "insert-link"},
     SymbolMapping{"lock.open.fill", "changes-allow"},
     SymbolMapping{"lock.shield", "security-high"},
@@ -39,6 +43,7 @@ constexpr std::array kSymbolMappings = {
     SymbolMapping{"minus.circle.fill", "list-remove"},
     SymbolMapping{"moon.fill", "weather-clear-night"},
     SymbolMapping{"moon.zzz.fill", "system-suspend"},
+    SymbolMapping{"network", "network-wired"},
     SymbolMapping{"play.rectangle.fill", "media-playback-start"},
     SymbolMapping{"plus", "list-add"},
     SymbolMapping{"plus.magnifyingglass", "zoom-in"},
@@ -71,6 +76,17 @@ QIcon symbolIcon(std::string_view symbol) {
     QIcon generic = QIcon::fromTheme(QString::fromLatin1(kGenericIconName));
     if (name.isEmpty()) return generic;
     return QIcon::fromTheme(name, generic);
+}
+
+QPixmap symbolPixmap(std::string_view symbol, const QColor& color, int size,
+                     qreal devicePixelRatio) {
+    QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(size, size), devicePixelRatio);
+    if (pixmap.isNull()) return pixmap;
+    // Theme icons come in their own colours; keep only their shape.
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    return pixmap;
 }
 
 QColor tintColor(SystemTint tint) {

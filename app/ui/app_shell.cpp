@@ -1,0 +1,32 @@
+#include "app/ui/app_shell.h"
+
+#include "app/core/app_model.h"
+#include "app/core/send_processor.h"
+#include "app/ui/main_window.h"
+#include "app/ui/menu_bar_extra.h"
+
+namespace velmora::app {
+
+AppShell::AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent)
+    : QObject(parent),
+      model_(model),
+      browser_(browser),
+      extra_(new MenuBarExtra(
+          model, [this] { openMainWindow(); }, this)) {
+    connect(&model_.sender(), &SendProcessor::activationRequested, this, &AppShell::openMainWindow);
+}
+
+AppShell::~AppShell() { delete window_.data(); }
+
+void AppShell::openMainWindow() {
+    if (window_.isNull()) {
+        window_ = new MainWindow(model_, browser_);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (window_->isMinimized()) window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,232 @@
+#include "app/ui/content_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/core/extension_status_model.h"
+#include "app/model/settings_model.h"
+#include "app/ui/module_detail_view.h"
+#include "app/ui/privacy_view.h"
+#include "app/ui/setup_view.h"
+#include "app/ui/sidebar.h"
+#include "app/ui/status_dot.h"
+#include "qt_wait.h"
+#include "shell_fixture.h"
+
+namespace velmora::app {
+namespace {
+
+using testing::FakeExtensionStateSource;
+using testing::waitUntil;
+using State = ExtensionStatusModel::State;
+
+class ContentViewTest : public testing::ShellTest {
+  protected:
+    ContentView& view() {
+        if (!view_) view_ = std::make_unique<ContentView>(model(), browser_);
+        return *view_;
+    }
+    Sidebar& sidebar() { return *view().sidebar(); }
+
+    void click(const Destination& destination) {
+        QListWidgetItem* item = sidebar().itemFor(destination);
+        ASSERT_NE(item, nullptr);
+        const QRect rect = sidebar().visualItemRect(item);
+        QTest::mouseClick(sidebar().viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Waits until every extension has been asked and answered once more.
+    void waitForRefresh(std::size_t questionsBefore) {
+        ASSERT_TRUE(waitUntil([&] {
+            return extensionStates_.questions().size() >=
+                   questionsBefore + kAllVelmoraExtensions.size();
+        }));
+        QTest::qWait(1);
+    }
+
+    std::unique_ptr<ContentView> view_;
+};
+
+TEST_F(ContentViewTest, SidebarListsThePagesByGroupInCatalogueOrder) {
+    // Headers carry no destination; the rows after each one are its group's tools in order.
+    std::vector<std::string> shown;
+    for (int row = 0; row < sidebar().count(); ++row) {
+        const QListWidgetItem* item = sidebar().item(row);
+        const auto destination = Sidebar::destination(item);
+        const bool selectable = item->flags().testFlag(Qt::ItemIsSelectable);
+        EXPECT_EQ(selectable, destination.has_value()) << item->text().toStdString();
+        shown.push_back((destination ? "" : "# ") + item->text().toStdString());
+    }
+    const std::vector<std::string> expected = {"Get Started",
+                                               "# Reading & Viewing",
+                                               "Duskveil",
+                                               "Sinistrel",
+                                               "Hide Cookie Banners",
+                                               "Reelsweep",
+                                               "Veilpick",
+                                               "Image Zoom",
+                                               "# Capture & Save",
+                                               "Full-Page Screenshot",
+                                               "Save Page as File",
+                                               "Highlights & Notes",
+                                               "Send to Apple Apps",
+                                               "# Tabs & Links",
+                                               "Drawerly",
+                                               "Tab Suspender",
+                                               "Lassoly",
+                                               "Metronel",
+                                               "# Productivity",
+                                               "Text Snippets",
+                                               "Stillhour",
+                                               "Instant Converter",
+                                               "Vigilon",
+                                               "Pryward",
+                                               "# Designers & Developers",
+                                               "Hueprobe",
+                                               "Quillrun",
+                                               "# ",
+                                               "Privacy"};
+    EXPECT_EQ(shown, expected);
+    for (Module module : kAllModules) {
+        EXPECT_NE(sidebar().itemFor(Destination::module(module)), nullptr);
+    }
+}
+
+TEST_F(ContentViewTest, SelectionIsBoundBothWays) {
+    view().show();
+    // Start-up selects the setup page, highlighted.
+    ASSERT_EQ(sidebar().selectedItems().size(), 1);
+    EXPECT_EQ(Sidebar::destination(sidebar().selectedItems().first()), Destination::setup());
+    EXPECT_NE(qobject_cast<SetupView*>(view().page()), nullptr);
+
+    click(Destination::module(Module::stillhour));
+    EXPECT_EQ(model().selection(), Destination::module(Module::stillhour));
+    auto* page = qobject_cast<ModuleDetailView*>(view().page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->module(), Module::stillhour);
+
+    // A routed address moves the highlight and the page.
+    model().open(QUrl("velmora://open/vigilon"));
+    ASSERT_EQ(sidebar().selectedItems().size(), 1);
+    EXPECT_EQ(Sidebar::destination(sidebar().selectedItems().first()),
+              Destination::module(Module::vigilon));
+    page = qobject_cast<ModuleDetailView*>(view().page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->module(), Module::vigilon);
+
+    click(Destination::privacy());
+    EXPECT_EQ(model().selection(), Destination::privacy());
+    EXPECT_NE(qobject_cast<PrivacyView*>(view().page()), nullptr);
+
+    // No selection: no row highlighted, the setup page shown.
+    model().setSelection(std::nullopt);
+    EXPECT_TRUE(sidebar().selectedItems().isEmpty());
+    EXPECT_NE(qobject_cast<SetupView*>(view().page()), nullptr);
+}
+
+TEST_F(ContentViewTest, ClickingASectionHeaderChangesNothing) {
+    view().show();
+    model().setSelection(Destination::module(Module::duskveil));
+    const int headerRow =
+        sidebar().row(sidebar().itemFor(Destination::module(Module::duskveil))) - 1;
+    QTest::mouseClick(sidebar().viewport(), Qt::LeftButton, {},
+                      sidebar().visualItemRect(sidebar().item(headerRow)).center());
+    EXPECT_EQ(model().selection(), Destination::module(Module::duskveil));
+}
+
+TEST_F(ContentViewTest, AnotherToolGetsANewPageAndHalfTypedTextIsGone) {
+    view().show();
+    click(Destination::module(Module::duskveil));
+    QPointer<QWidget> first = view().page();
+    auto* field = first->findChild<QLineEdit*>("standInEditor");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "half-typed.exam");
+
+    // Choosing the same tool again keeps the page as it is.
+    model().setSelection(Destination::module(Module::duskveil));
+    EXPECT_EQ(view().page(), first.data());
+
+    click(Destination::module(Module::sinistrel));
+    click(Destination::module(Module::duskveil));
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); })) << "the old page is discarded";
+    field = view().page()->findChild<QLineEdit*>("standInEditor");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_F(ContentViewTest, DotsFollowTheStatesAndToolsSharingAnExtensionAgree) {
+    extensionStates_.replyToAll(FakeExtensionStateSource::Reply::disabled);
+    extensionStates_.reply(bundleIdentifier(VelmoraExtension::foliosnap),
+                           FakeExtensionStateSource::Reply::enabled);
+    extensionStates_.reply(bundleIdentifier(VelmoraExtension::duskveil),
+                           FakeExtensionStateSource::Reply::noState);
+    // Before any answer every dot is off.
+    for (Module module : kAllModules) {
+        SCOPED_TRACE(std::string(rawValue(module)));
+        EXPECT_EQ(sidebar().dotFor(module)->state(), State::unknown);
+        EXPECT_EQ(sidebar().dotFor(module)->toolTip(), "Off in Safari");
+    }
+
+    // Shown for the first time: one refresh.
+    view().show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().status().states().size() == kAllVelmoraExtensions.size(); }));
+
+    for (Module module : {Module::fullPageScreenshot, Module::savePage}) {
+        SCOPED_TRACE(std::string(rawValue(module)));
+        EXPECT_EQ(sidebar().dotFor(module)->state(), State::enabled);
+        EXPECT_EQ(sidebar().dotFor(module)->toolTip(), "On in Safari");
+        EXPECT_EQ(sidebar().dotFor(module)->accessibleName(), "On in Safari");
+    }
+    // An extension without a state looks and reads like one turned off.
+    EXPECT_EQ(sidebar().dotFor(Module::duskveil)->state(), State::unknown);
+    EXPECT_EQ(sidebar().dotFor(Module::duskveil)->toolTip(), "Off in Safari");
+    EXPECT_EQ(sidebar().dotFor(Module::duskveil)->color(),
+              sidebar().dotFor(Module::drawerly)->color());
+    EXPECT_EQ(sidebar().dotFor(Module::drawerly)->state(), State::disabled);
+    EXPECT_EQ(sidebar().dotFor(Module::tabSuspender)->state(), State::disabled);
+}
+
+TEST_F(ContentViewTest, BecomingActiveReloadsTheSettingsAndRefreshesTheStates) {
+    view().show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return extensionStates_.questions().size() == kAllVelmoraExtensions.size(); }));
+    ASSERT_TRUE(model().settings().get<DuskveilSettings>().enabled);
+
+    DuskveilSettings changed;
+    changed.enabled = false;
+    storeQuietly(changed);
+    extensionStates_.replyToAll(FakeExtensionStateSource::Reply::enabled);
+    ASSERT_TRUE(model().settings().get<DuskveilSettings>().enabled) << "nothing told the model";
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(model().settings().get<DuskveilSettings>().enabled) << "only activation reloads";
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(model().settings().get<DuskveilSettings>().enabled);
+    ASSERT_TRUE(waitUntil([&] { return model().status().enabledCount() == 19; }));
+    EXPECT_EQ(sidebar().dotFor(Module::quillrun)->state(), State::enabled);
+}
+
+TEST_F(ContentViewTest, AClosedWindowNeitherRefreshesNorReloads) {
+    { ContentView gone(model(), browser_); }
+    DuskveilSettings changed;
+    changed.enabled = false;
+    storeQuietly(changed);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(1);
+    EXPECT_TRUE(model().settings().get<DuskveilSettings>().enabled);
+    EXPECT_TRUE(extensionStates_.questions().empty());
+}
+
+}  // namespace
+}  // namespace velmora::app

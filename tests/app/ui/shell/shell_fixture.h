@@ -1,0 +1,102 @@
+// An app model on in-memory stores and fake stand-ins, for the shell's tests: nothing leaves
+// the process, and the extension states answer as each test tells them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QUrl>
+
+#include <ostream>
+
+#include <memory>
+#include <string>
+
+#include "app/core/app_environment.h"
+#include "app/core/app_model.h"
+#include "app/core/page_text_source.h"
+#include "app/platform/user_notifications.h"
+#include "app/platform/vdir_calendar_store.h"
+#include "counting_content_blocker_reloader.h"
+#include "fake_alert_presenter.h"
+#include "fake_browser_integration.h"
+#include "fake_defaults_store.h"
+#include "fake_extension_state_source.h"
+#include "fake_notify_center.h"
+#include "fake_system_info.h"
+#include "fake_workspace.h"
+#include "shared/app_group.h"
+#include "shared/record_codec.h"
+#include "shared/shared_store.h"
+
+namespace velmora::testing {
+
+// Pages are checked only when a test asks; their loads never finish, so a batch stays running.
+class SilentPageTextSource final : public app::PageTextSource {
+  public:
+    void text(const QUrl&, const QString&, TextAnswer) override {}
+};
+
+class SilentNotificationCenter final : public app::UserNotificationCenter {
+  public:
+    void requestAuthorization(std::function<void(bool)> answer) override { answer(false); }
+    void add(const app::UserNotification&) override {}
+};
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The launch check must not leave the machine: a loopback port that nobody serves.
+        standardDefaults_.setValue("AppcastURL", std::string("http://127.0.0.1:1/feed"));
+        environment_.sharedStore = &sharedStore_;
+        environment_.contentBlockerReloader = &reloader_;
+        environment_.notifyCenter = &notifyCenter_;
+        environment_.sendQueue.emplace(sharedDefaults_, notifyCenter_);
+        environment_.makeCalendarStore = [this] {
+            return std::make_unique<app::VdirCalendarStore>(standardDefaults_,
+                                                            app::AccessRequester::background);
+        };
+        environment_.notifications = &notifications_;
+        environment_.workspace = &workspace_;
+        environment_.standardDefaults = &standardDefaults_;
+        environment_.systemInfo = &systemInfo_;
+        environment_.alerts = &alerts_;
+        environment_.extensionStates = &extensionStates_;
+        environment_.makePageTextSource = [] { return std::make_unique<SilentPageTextSource>(); };
+    }
+
+    app::AppModel& model() {
+        if (!model_) model_ = std::make_unique<app::AppModel>(environment_);
+        return *model_;
+    }
+
+    // Stores `record` as another process would, but without the settings-changed notice, so
+    // that only a reload brings it into the app.
+    template <class T>
+    void storeQuietly(const T& record) {
+        FakeNotifyCenter elsewhere;
+        SharedStore other(sharedDefaults_, elsewhere);
+        ASSERT_TRUE(other.save(*encodeRecordBytes(record), T::key));
+    }
+
+    FakeDefaultsStore sharedDefaults_;
+    FakeDefaultsStore standardDefaults_;
+    FakeNotifyCenter notifyCenter_;
+    SharedStore sharedStore_{sharedDefaults_, notifyCenter_};
+    CountingContentBlockerReloader reloader_;
+    SilentNotificationCenter notifications_;
+    FakeWorkspace workspace_;
+    FakeSystemInfo systemInfo_;
+    FakeAlertPresenter alerts_;
+    FakeExtensionStateSource extensionStates_;
+    FakeBrowserIntegration browser_;
+    app::AppEnvironment environment_;
+    std::unique_ptr<app::AppModel> model_;
+};
+
+}  // namespace velmora::testing
+
+// Readable QString failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

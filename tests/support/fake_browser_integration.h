@@ -1,0 +1,20 @@
+// A browser stand-in for tests: records which extensions' settings it was asked to show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/platform/browser_integration.h"
+
+namespace velmora::testing {
+
+class FakeBrowserIntegration final : public app::BrowserIntegration {
+  public:
+    void showExtensionSettings(const std::string& bundleIdentifier) override {
+        shown.push_back(bundleIdentifier);
+    }
+
+    std::vector<std::string> shown;
+};
+
+}  // namespace velmora::testing
