@@ -49,12 +49,14 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
 }  // namespace
 
 std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Instant now) const {
-    const std::vector<Token> tokens = dates::tokenize(text);
+    dates::TokenStream tokens(text);
     const Grammar grammar(tokens);
     const CivilDate today = calendar_.dateOf(now);
 
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind == TokenKind::space) continue;
+    for (std::size_t i = 0; const Token* token = tokens.at(i); ++i) {
+        // A phrase looks back one token at most, to see what it follows.
+        if (i > 0) tokens.dropBefore(i - 1);
+        if (token->kind == TokenKind::space) continue;
 
         // A day, then perhaps its time; or a time, then perhaps its day. The longer reading wins.
         std::optional<DayPhrase> day = grammar.day(i);
@@ -94,8 +96,8 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
             start = calendar_.instantAt(*date, startTime);
         }
         DateMatch match;
-        match.location = tokens[i].begin;
-        match.length = tokens[end - 1].end - tokens[i].begin;
+        match.location = token->begin;
+        match.length = tokens.at(end - 1)->end - token->begin;
         match.date = start;
         match.namesTime = time.has_value();
         if (time && time->end) {

@@ -77,9 +77,9 @@ Meridiem opposite(Meridiem meridiem) {
 // A number that begins a phrase must not continue something else: a price ("$3pm"), a version
 // ("1.3pm"), a code ("A3 pm"), a phone number ("555-3pm") or another number ("1,300").
 bool Grammar::startsCleanly(std::size_t i) const {
-    if (i == 0) return true;
-    const Token& before = tokens_[i - 1];
-    switch (before.kind) {
+    const Token* before = i == 0 ? nullptr : at(i - 1);
+    if (!before) return true;
+    switch (before->kind) {
         case TokenKind::space:
             return true;
         case TokenKind::word:
@@ -90,7 +90,7 @@ bool Grammar::startsCleanly(std::size_t i) const {
     }
     static constexpr std::u32string_view kJoined =
         U".,:/-\u2013\u2014+#$\u20AC\u00A3\u00A5\u20B9\u00A2%_=\\^&*";
-    return kJoined.find(before.symbol) == std::u32string_view::npos;
+    return kJoined.find(before->symbol) == std::u32string_view::npos;
 }
 
 // A number that ends a phrase must not go on as a decimal ("15:30.5"), a longer time
@@ -160,18 +160,18 @@ std::optional<Clock> Grammar::clock(std::size_t i) const {
     clock.hour = static_cast<int>(hour->value);
     std::size_t j = i + 1;
     if (symbol(j, U':') && number(j + 1, 2, 2)) {
-        clock.minute = static_cast<int>(tokens_[j + 1].value);
+        clock.minute = static_cast<int>(at(j + 1)->value);
         clock.hasMinutes = true;
         j += 2;
         if (symbol(j, U':') && number(j + 1, 2, 2)) {
-            clock.second = static_cast<int>(tokens_[j + 1].value);
+            clock.second = static_cast<int>(at(j + 1)->value);
             j += 2;
         }
     } else if (symbol(j, U'.') && number(j + 1, 2, 2)) {
         // "3.30pm" only with its meridiem: "3.30" alone is a price or a version.
         Meridiem found = Meridiem::none;
         if (!meridiem(j + 2, found)) return std::nullopt;
-        clock.minute = static_cast<int>(tokens_[j + 1].value);
+        clock.minute = static_cast<int>(at(j + 1)->value);
         clock.hasMinutes = true;
         j += 2;
     }
@@ -274,8 +274,8 @@ std::optional<DayPhrase> Grammar::isoDate(std::size_t i) const {
     if (!symbol(i + 3, U'-') || !number(i + 4, 2, 2)) return std::nullopt;
     DayPhrase phrase;
     phrase.kind = DayPhrase::Kind::date;
-    phrase.date = {static_cast<int>(y->value), static_cast<int>(tokens_[i + 2].value),
-                   static_cast<int>(tokens_[i + 4].value)};
+    phrase.date = {static_cast<int>(y->value), static_cast<int>(at(i + 2)->value),
+                   static_cast<int>(at(i + 4)->value)};
     if (!LocalCalendar::isValid(phrase.date)) return std::nullopt;
     phrase.next = i + 5;
     // "2026-03-05T14:30" carries its time; one with a zone ("...Z", "...+01:00") is read as a

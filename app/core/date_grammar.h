@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "app/core/date_tokens.h"
 #include "app/core/local_calendar.h"
@@ -40,7 +39,9 @@ enum class Meridiem;
 // or none when none starts there.
 class Grammar {
   public:
-    explicit Grammar(const std::vector<Token>& tokens) : tokens_(tokens) {}
+    // The grammar reads `tokens` as far as a phrase needs, never before the token just before
+    // where a phrase would start.
+    explicit Grammar(TokenStream& tokens) : tokens_(tokens) {}
 
     std::optional<DayPhrase> day(std::size_t i) const;
     std::optional<TimePhrase> time(std::size_t i) const;
@@ -52,7 +53,7 @@ class Grammar {
     }
 
   private:
-    const Token* at(std::size_t i) const { return i < tokens_.size() ? &tokens_[i] : nullptr; }
+    const Token* at(std::size_t i) const { return tokens_.at(i); }
     bool word(std::size_t i, std::string_view text) const {
         const Token* token = at(i);
         return token && token->kind == TokenKind::word && token->text == text;
@@ -96,7 +97,7 @@ class Grammar {
     // The year after a day ("March 5, 2026"): its value and the index after it.
     std::optional<std::pair<int, std::size_t>> year(std::size_t i) const;
 
-    const std::vector<Token>& tokens_;
+    TokenStream& tokens_;
 };
 
 }  // namespace velmora::app::dates

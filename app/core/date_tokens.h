@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora::app::dates {
 
@@ -26,8 +27,28 @@ struct Token {
     long value = -1;
 };
 
-// Words are runs of letters, numbers runs of ASCII digits, spaces runs of white space; every
-// other code point is a symbol of its own.
-std::vector<Token> tokenize(std::u16string_view text);
+// The tokens of a text, read only as far as they are asked for, so that a long text is never
+// held as a list of all its tokens. Words are runs of letters, numbers runs of ASCII digits,
+// spaces runs of white space; every other code point is a symbol of its own.
+class TokenStream {
+  public:
+    // `text` must outlive the stream.
+    explicit TokenStream(std::u16string_view text) : text_(text) {}
+
+    // The token at `index`, counted from the text's first; null past the end of the text or
+    // before what was dropped. A token stays where it is until it is dropped.
+    const Token* at(std::size_t index);
+    // Forgets the tokens before `index`.
+    void dropBefore(std::size_t index);
+
+  private:
+    std::optional<Token> readNext();
+
+    std::u16string_view text_;
+    std::size_t read_ = 0;   // UTF-16 offset of what is not read yet
+    std::size_t first_ = 0;  // index of tokens_.front()
+    // A deque, so that reading more never moves a token a caller points to.
+    std::deque<Token> tokens_;
+};
 
 }  // namespace velmora::app::dates

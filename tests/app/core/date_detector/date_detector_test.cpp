@@ -1,10 +1,39 @@
 #include "app/core/date_detector.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+
+// What this test program holds through operator new, and the most it held since `peakBytes`
+// was last reset, so that a test can tell how much memory a search needs.
+namespace {
+std::atomic<std::size_t> heldBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block) throw std::bad_alloc();
+    const std::size_t held = heldBytes += malloc_usable_size(block);
+    std::size_t peak = peakBytes;
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
+    }
+    return block;
+}
+
+void operator delete(void* block) noexcept {
+    if (!block) return;
+    heldBytes -= malloc_usable_size(block);
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace velmora::app {
 namespace {
@@ -161,6 +190,24 @@ TEST(DateDetectorTest, FindsTheFirstDatePhrase) {
         EXPECT_EQ(match->date, at(c.start));
         EXPECT_EQ(match->duration, c.duration);
     }
+}
+
+TEST(DateDetectorTest, LongTextIsSearchedInLittleMemory) {
+    // A web page can send tens of megabytes; this one names its date only at the very end, after
+    // half a million tokens.
+    std::u16string text;
+    for (int i = 0; i < 250'000; ++i) text += u"a.";
+    text += u" on Friday";
+    const LocalCalendar calendar("Europe/Berlin");
+    const DateDetector detector(calendar);
+    const std::size_t before = heldBytes;
+    peakBytes = before;
+    const auto match = detector.firstMatch(text, at(kNow));
+    const std::size_t used = peakBytes - before;
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->location, text.size() - 9);
+    EXPECT_EQ(match->date, at("2026-04-03 00:00 +02"));
+    EXPECT_LT(used, std::size_t{1} << 20) << "bytes held at once while searching";
 }
 
 TEST(DateDetectorTest, ResolvesInItsOwnTimeZone) {
