@@ -34,4 +34,4 @@ target_include_directories(velmora_app_settings_editors PUBLIC ${PROJECT_SOURCE_
 target_link_libraries(velmora_app_settings_editors
   PUBLIC Qt6::Widgets velmora_shared velmora_app_settings_model velmora_app_card
          velmora_app_calendar_store
-  PRIVATE velmora_app_model PkgConfig::ICU)
+  PRIVATE PkgConfig::ICU)

@@ -110,9 +110,11 @@ W* named(QWidget* root, const char* name) {
     return root->findChild<W*>(QString::fromLatin1(name));
 }
 
-// A click as the user makes it, at the widget's centre.
+// A click as the user makes it, near the leading edge: check boxes and radio buttons take
+// clicks only on their indicator and text, not across their whole width.
 inline void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QTest::mouseClick(widget, Qt::LeftButton, {},
+                      QPoint(std::min(8, widget->width() / 2), widget->height() / 2));
 }
 
 }  // namespace velmora::testing
