@@ -52,13 +52,13 @@ void PageTextLoader::text(const QUrl& url, const QString& selector, TextAnswer a
         this->answer(std::nullopt);
         return;
     }
-    phase_ = Phase::loading;
     // Another fragment of the document shown now would only scroll it: nothing would be
     // fetched and the load would never be reported as done. A fresh page has no document.
     if (page_ && url.hasFragment() &&
         page_->url().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment)) {
         replacePage();
     }
+    phase_ = Phase::loading;
     ensurePage();
     page_->load(url);
     after(timing_.requestTimeout, Phase::loading,
