@@ -28,6 +28,10 @@ void callAsync(QDBusConnection& bus, QObject* context, const QString& method,
                      });
 }
 
+// A D-Bus string ends at its first null character, so page text that holds one would be cut
+// there; the nulls go instead.
+QString withoutNulls(QString text) { return text.remove(QChar(0)); }
+
 }  // namespace
 
 FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus, QObject* parent)
@@ -78,7 +82,9 @@ void FreedesktopNotificationCenter::add(const UserNotification& notification) {
 
 void FreedesktopNotificationCenter::notify(const UserNotification& notification) {
     const bool markup = capabilities_ && capabilities_->contains(QStringLiteral("body-markup"));
-    auto bodyText = [markup](const QString& text) { return markup ? text.toHtmlEscaped() : text; };
+    auto bodyText = [markup](const QString& text) {
+        return markup ? withoutNulls(text).toHtmlEscaped() : withoutNulls(text);
+    };
     QString body = bodyText(notification.body);
     if (!notification.subtitle.isEmpty()) {
         const QString subtitle = bodyText(notification.subtitle);
@@ -94,7 +100,7 @@ void FreedesktopNotificationCenter::notify(const UserNotification& notification)
     }
     const QVariantList arguments{kAppName,
                                  0u,  // replaces nothing
-                                 QString(), notification.title, body, actions, hints,
+                                 QString(), withoutNulls(notification.title), body, actions, hints,
                                  -1};  // the service's own display time
     const QString url = notification.url;
     callAsync(bus_, this, QStringLiteral("Notify"), arguments,

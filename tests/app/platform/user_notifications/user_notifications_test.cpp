@@ -120,6 +120,27 @@ TEST_F(UserNotificationsTest, BodyIsEscapedOnlyWhereTheServiceReadsMarkup) {
     }
 }
 
+TEST_F(UserNotificationsTest, NullCharactersDoNotCutTheTexts) {
+    // D-Bus strings end at a null character; page text may hold one.
+    const QString nul(QChar(0));
+    struct Case {
+        const char* name;
+        QStringList capabilities;
+    };
+    const Case cases[] = {{"plain service", {"body"}}, {"markup service", {"body", "body-markup"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startService(c.capabilities);
+        FreedesktopNotificationCenter center;
+        authorize(center);
+        show(center, note("Added" + nul + " to Reminders", "Sub" + nul + "title",
+                          "Buy" + nul + " milk" + nul));
+        EXPECT_EQ(service_->calls().constLast().summary.toStdString(), "Added to Reminders");
+        EXPECT_EQ(service_->calls().constLast().body.toStdString(), "Subtitle\nBuy milk");
+        service_.reset();
+    }
+}
+
 TEST_F(UserNotificationsTest, NotificationsAddedBeforeTheServiceAnswersKeepTheirOrder) {
     startService({"body", "body-markup"});
     FreedesktopNotificationCenter center;
