@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/core/app_preferences.h"
+#include "app/core/send_processor.h"
+#include "app/core/update_checker.h"
+#include "app/core/vigilon_engine.h"
+#include "app/model/settings_model.h"
+#include "app/ui/app_shell.h"
+#include "app/ui/content_view.h"
+#include "app/ui/main_window.h"
+#include "app/ui/menu_bar_extra.h"
+#include "qt_wait.h"
+#include "shell_fixture.h"
+
+namespace velmora::app {
+namespace {
+
+using testing::waitUntil;
+
+QStringList menuTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+    }
+    return texts;
+}
+
+QAction* action(const QMenu& menu, const char* name) {
+    for (QAction* candidate : menu.actions()) {
+        if (candidate->objectName() == QLatin1String(name)) return candidate;
+    }
+    return nullptr;
+}
+
+Vigilon page(const char* url, bool enabled) {
+    Vigilon page = Vigilon::withUrl(url);
+    page.enabled = enabled;
+    return page;
+}
+
+class TrayAndWindowTest : public testing::ShellTest {
+  protected:
+    AppShell& shell() {
+        if (!shell_) shell_ = std::make_unique<AppShell>(model(), browser_);
+        return *shell_;
+    }
+    MenuBarExtra& extra() { return shell().menuBarExtra(); }
+
+    std::unique_ptr<AppShell> shell_;
+};
+
+TEST_F(TrayAndWindowTest, TrayMenuHoldsItsItemsInOrder) {
+    const QMenu& menu = *extra().menu();
+    emit extra().menu()->aboutToShow();
+    EXPECT_EQ(menuTexts(menu),
+              (QStringList{"Open Velmora", "—", "Watching 0 pages", "Check Pages Now", "—",
+                           "Check for Updates…", "—", "Quit Velmora"}));
+    EXPECT_FALSE(action(menu, "watching")->isEnabled());
+    EXPECT_FALSE(action(menu, "checkPagesNow")->isEnabled()) << "nothing to check";
+    EXPECT_EQ(action(menu, "quit")->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_EQ(extra().trayIcon()->contextMenu(), extra().menu());
+    EXPECT_FALSE(extra().trayIcon()->icon().isNull());
+}
+
+TEST_F(TrayAndWindowTest, CheckPagesNowCountsAndPassesOnlyTheEnabledPagesInOrder) {
+    const Vigilon off = page("https://off.example/", false);
+    const Vigilon first = page("https://first.example/", true);
+    const Vigilon second = page("https://second.example/", true);
+    model().settings().set(VigilonSettings{{off, first, second}});
+    const QMenu& menu = *extra().menu();
+    emit extra().menu()->aboutToShow();
+    EXPECT_EQ(action(menu, "watching")->text(), "Watching 2 pages");
+    ASSERT_TRUE(action(menu, "checkPagesNow")->isEnabled());
+
+    // Every page's load is held, so the batch stays on its first page.
+    action(menu, "checkPagesNow")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return model().monitors().checkingID().has_value(); }));
+    EXPECT_EQ(model().monitors().checkingID(), first.id);
+
+    // Switching every page off empties the count and turns the item off.
+    model().settings().set(VigilonSettings{{page("https://a.example/", false)}});
+    EXPECT_EQ(action(menu, "watching")->text(), "Watching 0 pages");
+    EXPECT_FALSE(action(menu, "checkPagesNow")->isEnabled());
+}
+
+TEST_F(TrayAndWindowTest, CheckForUpdatesStartsAUserCheckFromTheTrayEvenWhileOneRuns) {
+    shell().openMainWindow();
+    QAction* command = shell().mainWindow()->checkForUpdatesAction();
+    QAction* item = action(*extra().menu(), "checkForUpdates");
+    ASSERT_TRUE(command && item);
+
+    ASSERT_TRUE(waitUntil([&] { return !model().updates().isChecking(); }, 15000))
+        << "the launch check ends";
+    EXPECT_TRUE(command->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(model().updates().isChecking());
+    EXPECT_FALSE(command->isEnabled()) << "the app menu's command waits for the check";
+    EXPECT_TRUE(item->isEnabled()) << "the tray's item never does";
+    // The user's check answers with an alert; closing it ends the check.
+    ASSERT_TRUE(waitUntil([&] { return alerts_.openCount() == 1; }, 15000));
+    alerts_.choose(0);
+    ASSERT_TRUE(waitUntil([&] { return !model().updates().isChecking(); }));
+    EXPECT_TRUE(command->isEnabled());
+
+    command->trigger();
+    EXPECT_TRUE(model().updates().isChecking());
+    ASSERT_TRUE(waitUntil([&] { return alerts_.openCount() == 1; }, 15000));
+    alerts_.choose(0);
+}
+
+TEST_F(TrayAndWindowTest, TrayIconFollowsTheShowMenuBarItemPreference) {
+    struct Case {
+        const char* name;
+        std::optional<platform::DefaultsValue> stored;
+        bool shown;
+    } cases[] = {
+        {"no key shows it", std::nullopt, true},
+        {"true shows it", platform::DefaultsValue(true), true},
+        {"false hides it", platform::DefaultsValue(false), false},
+        {"a value of another kind reads as the default", platform::DefaultsValue(std::string("no")),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_.reset();
+        model_.reset();
+        standardDefaults_.removeValue(kShowMenuBarItemKey);
+        if (c.stored) standardDefaults_.setValue(kShowMenuBarItemKey, *c.stored);
+        EXPECT_EQ(extra().trayIcon()->isVisible(), c.shown);
+    }
+
+    // A change made while running shows or hides it at once, and is stored.
+    shell_.reset();
+    model_.reset();
+    standardDefaults_.removeValue(kShowMenuBarItemKey);
+    ASSERT_TRUE(extra().trayIcon()->isVisible());
+    model().preferences().setShowMenuBarItem(false);
+    EXPECT_FALSE(extra().trayIcon()->isVisible());
+    EXPECT_EQ(standardDefaults_.value(kShowMenuBarItemKey), platform::DefaultsValue(false));
+    model().preferences().setShowMenuBarItem(true);
+    EXPECT_TRUE(extra().trayIcon()->isVisible());
+}
+
+TEST_F(TrayAndWindowTest, TheOneWindowOpensClosesAndReopensAfresh) {
+    EXPECT_EQ(shell().mainWindow(), nullptr) << "nothing opens by itself";
+    action(*extra().menu(), "openVelmora")->trigger();
+    QPointer<MainWindow> window = shell().mainWindow();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Velmora");
+    EXPECT_EQ(window->size(), QSize(980, 700));
+    EXPECT_GE(window->minimumSizeHint().width(), 820);
+
+    // Opening again brings the same window forward.
+    shell().openMainWindow();
+    EXPECT_EQ(shell().mainWindow(), window.data());
+
+    // Closing discards it; the app goes on and the tray opens a new one.
+    model().setSelection(Destination::module(Module::lassoly));
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+    EXPECT_EQ(shell().mainWindow(), nullptr);
+    emit model().sender().activationRequested();
+    ASSERT_NE(shell().mainWindow(), nullptr);
+    EXPECT_TRUE(shell().mainWindow()->isVisible());
+    EXPECT_EQ(model().selection(), Destination::module(Module::lassoly)) << "the model's";
+}
+
+TEST_F(TrayAndWindowTest, NoNewCommandInTheMenus) {
+    shell().openMainWindow();
+    for (const QAction* menu : shell().mainWindow()->menuBar()->actions()) {
+        ASSERT_NE(menu->menu(), nullptr);
+        for (const QAction* item : menu->menu()->actions()) {
+            EXPECT_FALSE(item->text().contains("New")) << item->text().toStdString();
+            EXPECT_NE(item->shortcut(), QKeySequence(QKeySequence::New));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::app
