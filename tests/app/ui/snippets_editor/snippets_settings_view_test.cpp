@@ -167,7 +167,7 @@ TEST_F(SnippetsEditorTest, TheSwitchSavesOnceAndLeavesTheListEditable) {
     open({snippet("A", ";a")});
     auto* enabled = view_->findChild<QCheckBox*>("enabled");
     ASSERT_TRUE(enabled->isChecked());
-    QTest::mouseClick(enabled, Qt::LeftButton);
+    QTest::mouseClick(enabled, Qt::LeftButton, {}, QPoint(6, enabled->height() / 2));
     world_.settle();
     EXPECT_EQ(saves(), 1);
     EXPECT_FALSE(world_.stored<SnippetSettings>().enabled);

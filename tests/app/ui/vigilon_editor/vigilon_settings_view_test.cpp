@@ -314,18 +314,18 @@ TEST_F(VigilonEditorTest, KeepWatchingTogglesWriteTheirSettingsAndFollowThem) {
     EXPECT_TRUE(atLogin->isChecked());
     EXPECT_TRUE(login_->requests.empty());
 
-    QTest::mouseClick(menuBar, Qt::LeftButton);
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, QPoint(6, menuBar->height() / 2));
     EXPECT_EQ(preferencesStore_.value(kShowMenuBarItemKey), platform::DefaultsValue(false));
     EXPECT_FALSE(preferences_.showMenuBarItem());
     preferences_.setShowMenuBarItem(true);
     EXPECT_TRUE(menuBar->isChecked());
 
-    QTest::mouseClick(atLogin, Qt::LeftButton);
+    QTest::mouseClick(atLogin, Qt::LeftButton, {}, QPoint(6, atLogin->height() / 2));
     EXPECT_EQ(login_->requests, std::vector<bool>{false});
     EXPECT_FALSE(atLogin->isChecked());
     // A refused change puts the toggle back to what really holds.
     login_->fails = true;
-    QTest::mouseClick(atLogin, Qt::LeftButton);
+    QTest::mouseClick(atLogin, Qt::LeftButton, {}, QPoint(6, atLogin->height() / 2));
     EXPECT_EQ(login_->requests, (std::vector<bool>{false, true}));
     EXPECT_FALSE(atLogin->isChecked());
 
