@@ -33,5 +33,6 @@ add_library(velmora_app_settings_editors STATIC
 target_include_directories(velmora_app_settings_editors PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmora_app_settings_editors
   PUBLIC Qt6::Widgets velmora_shared velmora_app_settings_model velmora_app_card
-         velmora_app_calendar_store
+         velmora_app_calendar_store velmora_app_snippets_editor velmora_app_vigilon_editor
+         velmora_app_quillrun_editor
   PRIVATE PkgConfig::ICU)
