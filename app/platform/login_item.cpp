@@ -68,7 +68,12 @@ bool XdgAutostartLoginItem::isEnabled() const {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
     QTextStream in(&file);
     while (!in.atEnd()) {
-        if (in.readLine().trimmed() == QLatin1String("Hidden=true")) return false;
+        const QString line = in.readLine().trimmed();
+        // Either way of switching an entry off that desktops offer in their settings.
+        if (line == QLatin1String("Hidden=true") ||
+            line == QLatin1String("X-GNOME-Autostart-enabled=false")) {
+            return false;
+        }
     }
     return true;
 }

@@ -20,7 +20,8 @@ class LoginItem {
 };
 
 // An XDG autostart entry, "velmora.desktop" in `autostartFolder`, that starts `executable` in
-// the background. An entry of that name counts as enabled unless it says Hidden=true.
+// the background. An entry of that name counts as enabled unless it is switched off (Hidden=true,
+// or X-GNOME-Autostart-enabled=false).
 class XdgAutostartLoginItem final : public LoginItem {
   public:
     XdgAutostartLoginItem(QString autostartFolder, QString executable);

@@ -65,7 +65,6 @@ MonitorRow::MonitorRow(QWidget* parent) : QWidget(parent) {
     auto* top = new QHBoxLayout;
     enabled_ = new QCheckBox(this);
     enabled_->setObjectName("enabled");
-    enabled_->setAccessibleName(tr("Enabled"));
     top->addWidget(enabled_);
 
     auto* names = new QVBoxLayout;

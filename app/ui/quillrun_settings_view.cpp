@@ -117,6 +117,8 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     editor_ = new CodeEditor(editing);
     editor_->setObjectName("code");
     editor_->setMinimumHeight(340);
+    editor_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 6px; }"));
     editingColumn->addWidget(editor_, 1);
     auto* feedbackRow = new QHBoxLayout;
     feedbackIcon_ = new QLabel(editing);

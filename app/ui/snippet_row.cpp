@@ -59,6 +59,11 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     text_->setObjectName("text");
     text_->setMinimumHeight(54);
     text_->setMaximumHeight(120);
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: palette(window); "
+                       "border: 1px solid palette(mid); border-radius: 6px; "
+                       "padding: 4px; }"));
     column->addWidget(text_);
 
     connect(trigger_, &QLineEdit::textEdited, this, &SnippetRow::triggerEdited);

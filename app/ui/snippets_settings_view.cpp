@@ -98,8 +98,10 @@ void SnippetsSettingsView::refresh() {
     for (const Snippet& snippet : record.items) ids.push_back(snippet.id);
 
     if (shown != ids) {
+        // Later, not now: the row may be the sender of the click that removed its page.
         while (QLayoutItem* item = rows_->takeAt(0)) {
-            delete item->widget();
+            item->widget()->hide();
+            item->widget()->deleteLater();
             delete item;
         }
         snippetRows_.clear();

@@ -168,8 +168,10 @@ void VigilonSettingsView::refresh() {
 
     if (shown != idsOf(pages)) {
         // The set of pages changed: rebuild the rows, each followed by a divider.
+        // Later, not now: the row may be the sender of the click that removed its page.
         while (QLayoutItem* item = rows_->takeAt(0)) {
-            delete item->widget();
+            item->widget()->hide();
+            item->widget()->deleteLater();
             delete item;
         }
         monitorRows_.clear();

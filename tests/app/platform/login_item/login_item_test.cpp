@@ -59,6 +59,9 @@ TEST(LoginItemTest, AnEntryTheUserHidBySettingsCountsAsOff) {
     ASSERT_TRUE(item.setEnabled(true));
     write(item.entryPath(), "[Desktop Entry]\nType=Application\nExec=velmora\nHidden=true\n");
     EXPECT_FALSE(item.isEnabled());
+    write(item.entryPath(),
+          "[Desktop Entry]\nType=Application\nExec=velmora\nX-GNOME-Autostart-enabled=false\n");
+    EXPECT_FALSE(item.isEnabled());
     // Turning it on again writes our own entry over it.
     ASSERT_TRUE(item.setEnabled(true));
     EXPECT_TRUE(item.isEnabled());
