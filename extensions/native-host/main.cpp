@@ -1,5 +1,6 @@
 // The native-messaging host of the web extensions: answers the browser's messages on standard
 // input and output until the browser closes the channel.
+#include <signal.h>
 #include <unistd.h>
 
 #include "extensions/native-host/message_channel.h"
@@ -10,6 +11,10 @@
 
 int main() {
     using namespace velmora::nativehost;
+    // A browser that closes the port makes the next reply fail to write, which must end the
+    // host with kExitBrokenChannel rather than kill it by a signal. Programs it starts get
+    // the default action back (platform/spawn).
+    ::signal(SIGPIPE, SIG_IGN);
     const int channel = takePrivateStdout();
     if (channel < 0) return kExitBrokenChannel;
     enlargePipeBuffer(STDIN_FILENO);

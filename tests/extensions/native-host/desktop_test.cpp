@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -166,6 +168,30 @@ TEST_F(DesktopTest, OpensTheAppOnItsSection) {
         EXPECT_EQ(replies, std::vector<std::string>{kOk});
         EXPECT_EQ(started, (std::vector<StartedProgram>{{"xdg-open", {c.url}}}));
     }
+}
+
+TEST_F(DesktopTest, StartedProgramsGetTheDefaultBrokenPipeAction) {
+    // The host ignores SIGPIPE for itself; an opener that inherited that would not stop when
+    // whatever it writes to goes away.
+    const std::string fakes = makeTemporaryFolder("signal-fakes");
+    const std::string record = fakes + "/ignored";
+    {
+        std::ofstream script(fakes + "/xdg-open");
+        script << "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" << record << ".tmp'\n"
+               << "mv '" << record << ".tmp' '" << record << "'\n";
+    }
+    ::chmod((fakes + "/xdg-open").c_str(), 0700);
+    HostProcess::Options options;
+    options.environment["PATH"] = fakes + ":/usr/bin:/bin";
+    const auto conversation =
+        converse(HostTree::shared().executable(), {R"({"action":"openApp"})"}, options);
+    EXPECT_EQ(conversation.replies, std::vector<std::string>{kOk});
+    HostTree::shared().reapStartedPrograms();
+    std::ifstream file(record);
+    std::string label;
+    std::string mask;
+    ASSERT_TRUE(file >> label >> mask) << "the opener did not run";
+    EXPECT_EQ(std::stoull(mask, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << mask;
 }
 
 TEST_F(DesktopTest, LaunchesTheAppWhenTheUrlCannotBeOpened) {

@@ -144,6 +144,11 @@ void HostProcess::closeInput() {
     input_ = -1;
 }
 
+void HostProcess::closeOutput() {
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+}
+
 int HostProcess::wait() {
     if (status_) return *status_;
     int status = 0;

@@ -38,6 +38,8 @@ class HostProcess {
     // Every byte left on the host's output until it closes it.
     std::string readRest();
     void closeInput();
+    // Stops reading the host's output, as a browser that closes the port does.
+    void closeOutput();
     // Waits for the host to end: its exit status, or 128 + the signal that ended it.
     int wait();
     // The host's peak resident memory so far, in KiB; call while it runs. (Not ru_maxrss: a

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "extensions/native-host/message_loop.h"
 #include "host_process.h"
 #include "host_tree.h"
 #include "platform/defaults_store.h"
@@ -244,6 +245,16 @@ TEST_F(ProtocolTest, TornInputEndsWithoutAReply) {
         EXPECT_EQ(host.readRest(), "");
         EXPECT_NE(host.wait(), 0);
     }
+}
+
+TEST_F(ProtocolTest, EndsWithTheBrokenChannelStatusWhenTheBrowserStopsReading) {
+    // The browser closed its end: the reply cannot be written, which must end the host with
+    // its documented status rather than kill it with a signal.
+    HostProcess host(HostTree::shared().executable());
+    host.closeOutput();
+    host.send(R"({"action":"get","key":"duskveil"})");
+    host.closeInput();
+    EXPECT_EQ(host.wait(), nativehost::kExitBrokenChannel);
 }
 
 TEST_F(ProtocolTest, SkipsAnOversizedMessageWithoutHoldingIt) {
