@@ -1,6 +1,7 @@
 #include "app/core/event_draft.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include "app/core/date_detector.h"
 #include "app/core/grapheme_text.h"
@@ -57,7 +58,14 @@ EventDraft EventDraft::fromRequest(const SendRequest& request, const QDateTime& 
     const QString text = QString::fromStdString(request.text);
     const QString source = text.isEmpty() ? QString::fromStdString(request.title) : text;
 
-    const LocalCalendar calendar(std::string_view(timeZoneId.constData(), timeZoneId.size()));
+    // The system's time-zone database, as the window and the stored event read it; ICU's own
+    // copy may be older.
+    const QTimeZone zone =
+        timeZoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(timeZoneId);
+    const LocalCalendar calendar([zone](Instant instant) {
+        const auto at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(instant), Qt::UTC);
+        return zone.offsetFromUtc(at) * 1000.0;
+    });
     const Instant nowInstant = static_cast<Instant>(now.toMSecsSinceEpoch());
     const auto match = DateDetector(calendar).firstMatch(utf16(source), nowInstant);
 

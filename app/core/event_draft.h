@@ -24,7 +24,8 @@ struct EventDraft {
     bool operator==(const EventDraft&) const = default;
 
     // The proposal for `request`, reading dates as of `now` in the zone `timeZoneId` (an IANA
-    // identifier; empty: the system's zone).
+    // identifier; empty: the system's zone; unknown: UTC), as the system's time-zone database
+    // describes it.
     static EventDraft fromRequest(const SendRequest& request,
                                   const QDateTime& now = QDateTime::currentDateTime(),
                                   const QByteArray& timeZoneId = {});

@@ -1,15 +1,8 @@
 // Wall-clock arithmetic in one time zone, for code that proposes dates (no Qt).
 #pragma once
 
-#include <memory>
-#include <optional>
+#include <functional>
 #include <string_view>
-
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class Calendar;
-U_NAMESPACE_END
 
 namespace velmora::app {
 
@@ -29,16 +22,20 @@ struct WallTime {
     int second = 0;
 };
 
-// A Gregorian calendar in one time zone. A wall time that the zone skips (a clock moved forward)
-// resolves to the next valid time; a repeated one (a clock moved back) to the first of the two.
+// The proleptic Gregorian calendar in one time zone. A wall time that the zone skips (a clock
+// moved forward) resolves to the next valid time; a repeated one (a clock moved back) to the
+// first of the two.
 class LocalCalendar {
   public:
-    // `timeZoneId` is an IANA identifier; empty means the system's zone. An unknown identifier
-    // gives UTC.
+    // Milliseconds by which the zone's clocks are ahead of UTC at an instant.
+    using OffsetAt = std::function<double(Instant)>;
+
+    // The zone as ICU's own copy of the time-zone database knows it. `timeZoneId` is an IANA
+    // identifier; empty means the system's zone. An unknown identifier gives UTC.
     explicit LocalCalendar(std::string_view timeZoneId = {});
-    ~LocalCalendar();
-    LocalCalendar(const LocalCalendar&) = delete;
-    LocalCalendar& operator=(const LocalCalendar&) = delete;
+    // The zone that `offsetAt` describes, for callers that read the system's time-zone
+    // database: ICU's copy may be older, and the rest of the desktop reads the system's.
+    explicit LocalCalendar(OffsetAt offsetAt);
 
     CivilDate dateOf(Instant instant) const;
     WallTime wallTimeOf(Instant instant) const;
@@ -51,7 +48,7 @@ class LocalCalendar {
     static bool isValid(const CivilDate& date);
 
   private:
-    std::unique_ptr<icu::Calendar> calendar_;
+    OffsetAt offsetAt_;
 };
 
 // The start of a proposal that names no date: `now` plus one day, at 09:00:00 local time.

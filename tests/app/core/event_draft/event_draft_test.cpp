@@ -101,6 +101,33 @@ TEST(EventDraftTest, DayWhoseMidnightIsSkippedIsStillAllDay) {
     }
 }
 
+TEST(EventDraftTest, DatesFollowTheSystemTimeZoneDatabase) {
+    // The system's zone data is what the window, the stored event and the desktop read; a copy
+    // older than these changes would put every proposal an hour off.
+    struct Case {
+        const char* name;
+        QByteArray zone;
+    };
+    const Case cases[] = {
+        {"daylight saving time abolished in 2022", "America/Mexico_City"},
+        {"daylight saving time brought back in 2023", "Africa/Cairo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTimeZone zone(c.zone);
+        const QDateTime now(QDate(2026, 7, 15), QTime(10, 0), zone);  // a Wednesday
+        auto draft = [&](const QString& text) {
+            return EventDraft::fromRequest(calendarRequest(text), now, c.zone);
+        };
+        EXPECT_EQ(draft("Lunch tomorrow at 1pm").start,
+                  QDateTime(QDate(2026, 7, 16), QTime(13, 0), zone));
+        const EventDraft friday = draft("Dentist Friday");
+        EXPECT_EQ(friday.start, QDateTime(QDate(2026, 7, 17), QTime(0, 0), zone));
+        EXPECT_TRUE(friday.allDay);
+        EXPECT_EQ(draft("Buy milk").start, QDateTime(QDate(2026, 7, 16), QTime(9, 0), zone));
+    }
+}
+
 TEST(EventDraftTest, TitleRules) {
     // 15 + 45 = 60 characters, 105 UTF-16 units: short enough to keep the date phrase.
     const QString sixty = "Party tomorrow " + repeated(kAccented, 45);
