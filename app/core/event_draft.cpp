@@ -58,14 +58,21 @@ EventDraft EventDraft::fromRequest(const SendRequest& request, const QDateTime& 
     const QString text = QString::fromStdString(request.text);
     const QString source = text.isEmpty() ? QString::fromStdString(request.title) : text;
 
-    // The system's time-zone database, as the window and the stored event read it; ICU's own
-    // copy may be older.
-    const QTimeZone zone =
-        timeZoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(timeZoneId);
-    const LocalCalendar calendar([zone](Instant instant) {
-        const auto at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(instant), Qt::UTC);
-        return zone.offsetFromUtc(at) * 1000.0;
-    });
+    // The system's time-zone database, as the window and the stored event read local time; ICU's
+    // own copy may be older.
+    LocalCalendar::OffsetAt offsetAt;
+    if (timeZoneId.isEmpty()) {
+        offsetAt = [](Instant instant) {
+            return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(instant)).offsetFromUtc() *
+                   1000.0;
+        };
+    } else {
+        offsetAt = [zone = QTimeZone(timeZoneId)](Instant instant) {
+            const auto at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(instant), Qt::UTC);
+            return zone.offsetFromUtc(at) * 1000.0;
+        };
+    }
+    const LocalCalendar calendar(std::move(offsetAt));
     const Instant nowInstant = static_cast<Instant>(now.toMSecsSinceEpoch());
     const auto match = DateDetector(calendar).firstMatch(utf16(source), nowInstant);
 
