@@ -21,6 +21,7 @@
 #include "app/model/settings_model.h"
 #include "app/ui/card.h"
 #include "app/ui/code_editor.h"
+#include "app/ui/settings_binder.h"
 #include "app/ui/system_symbols.h"
 #include "app/ui/user_script_template.h"
 #include "shared/clock.h"
@@ -136,11 +137,7 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
 
     layout->addWidget(new Card(tr("Scripts"), content, this));
 
-    connect(enabled_, &QCheckBox::clicked, this, [this](bool on) {
-        QuillrunSettings record = settings_.get<QuillrunSettings>();
-        record.enabled = on;
-        settings_.set(std::move(record));
-    });
+    bindToggle(enabled_, settings_, &QuillrunSettings::enabled);
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const std::string id = item->data(kItemID).toString().toStdString();
         const bool on = item->checkState() == Qt::Checked;
@@ -234,11 +231,6 @@ void QuillrunSettingsView::select(std::string id) {
 }
 
 void QuillrunSettingsView::refresh() {
-    const QuillrunSettings& record = settings_.get<QuillrunSettings>();
-    {
-        const QSignalBlocker block(enabled_);
-        enabled_->setChecked(record.enabled);
-    }
     refreshList();
     refreshPane();
     delete_->setEnabled(!selectedID_.empty());

@@ -13,6 +13,7 @@
 
 #include "app/model/settings_model.h"
 #include "app/ui/card.h"
+#include "app/ui/settings_binder.h"
 #include "app/ui/snippet_row.h"
 #include "app/ui/system_symbols.h"
 
@@ -74,11 +75,7 @@ SnippetsSettingsView::SnippetsSettingsView(SettingsModel& settings, QWidget* par
     layout->addWidget(new Card(tr("Snippets"), content, this));
     layout->addStretch(1);
 
-    connect(enabled_, &QCheckBox::clicked, this, [this](bool on) {
-        SnippetSettings record = settings_.get<SnippetSettings>();
-        record.enabled = on;
-        settings_.set(std::move(record));
-    });
+    bindToggle(enabled_, settings_, &SnippetSettings::enabled);
     connect(add, &QPushButton::clicked, this, &SnippetsSettingsView::addSnippet);
     connect(&settings_, &SettingsModel::changed, this, [this](SettingsKey key) {
         if (key == SettingsKey::snippets) refresh();
@@ -88,10 +85,6 @@ SnippetsSettingsView::SnippetsSettingsView(SettingsModel& settings, QWidget* par
 
 void SnippetsSettingsView::refresh() {
     const SnippetSettings& record = settings_.get<SnippetSettings>();
-    {
-        const QSignalBlocker block(enabled_);
-        enabled_->setChecked(record.enabled);
-    }
     std::vector<std::string> shown;
     for (const SnippetRow* row : snippetRows_) shown.push_back(row->snippetID());
     std::vector<std::string> ids;
