@@ -1,5 +1,6 @@
 #include "extensions/native-host/linux_desktop.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -14,6 +15,14 @@ namespace {
 
 constexpr char kOpener[] = "xdg-open";
 constexpr char kBackgroundArgument[] = "--background";
+
+// Whether `path` names an existing folder (links followed). A path the kernel would read only
+// up to a NUL byte is none.
+bool isExistingFolder(const std::string& path) {
+    struct stat info {};
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
 
 }  // namespace
 
@@ -44,7 +53,11 @@ void LinuxDesktop::launchApp(bool activates) {
 
 void LinuxDesktop::revealFile(const std::string& path) {
     if (showItemInFileManager(fileUrl(path))) return;
-    platform::spawnDetached({kOpener, fileUrl(parentFolder(path))});
+    // The path comes from the extension: its "folder" may be a file ("a.desktop/x"), which the
+    // opener would open, or run. Only a folder that exists is opened; the extension can create
+    // files but never turn a folder into one.
+    const std::string folder = parentFolder(path);
+    if (isExistingFolder(folder)) platform::spawnDetached({kOpener, fileUrl(folder)});
 }
 
 }  // namespace velmora::nativehost

@@ -15,8 +15,8 @@ class LinuxDesktop final : public Desktop {
     bool openUrl(const std::string& url) override;
     // Runs the app found relative to this executable, with "--background" unless `activates`.
     void launchApp(bool activates) override;
-    // Asks the file manager over the session bus; else opens the file's folder (never the
-    // file itself) with xdg-open.
+    // Asks the file manager over the session bus; else opens the file's folder with xdg-open,
+    // when that is an existing folder (never the file itself, nor anything else).
     void revealFile(const std::string& path) override;
 };
 

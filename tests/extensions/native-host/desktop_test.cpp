@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "extensions/native-host/app_url.h"
 #include "fake_notify_center.h"
 #include "host_process.h"
 #include "host_tree.h"
@@ -300,15 +301,32 @@ TEST_F(DesktopTest, RevealAsksTheFileManager) {
 
 TEST_F(DesktopTest, RevealOpensTheFolderWithoutAFileManager) {
     if (fileManagerOnBus()) GTEST_SKIP() << "a real file manager can be started on this bus";
-    const auto [replies, started] = run({R"({"action":"reveal","path":"/home/u/Down loads/a.txt"})",
-                                         R"({"action":"reveal","path":"b.txt"})"},
-                                        true, {.environment = {}, .workingFolder = "/usr"});
-    EXPECT_EQ(replies, (std::vector<std::string>{kOk, kOk}));
-    auto sorted = started;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.arguments < b.arguments; });
-    EXPECT_EQ(sorted, (std::vector<StartedProgram>{{"xdg-open", {"file:///home/u/Down%20loads"}},
-                                                   {"xdg-open", {"file:///usr"}}}));
+    const std::string folder = makeTemporaryFolder("Down loads");
+    const std::string file = folder + "/evil.desktop";
+    std::ofstream(file) << "[Desktop Entry]\n";
+    struct Case {
+        const char* fault;
+        std::string path;
+        std::vector<StartedProgram> started;
+    };
+    const Case cases[] = {
+        {"folder of a file not opened",
+         folder + "/a.txt",
+         {{"xdg-open", {nativehost::fileUrl(folder)}}}},
+        {"relative path not made absolute", "b.txt", {{"xdg-open", {"file:///usr"}}}},
+        {"file opened in place of its folder", file + "/x", {}},
+        {"file opened through a dot", file + "/.", {}},
+        {"folder that may appear meanwhile opened", folder + "/missing/x", {}},
+        {"path cut at a NUL byte", folder + std::string(1, '\0') + "/evil.desktop/x", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const auto [replies, started] =
+            run({*dumpJson(Json{{"action", "reveal"}, {"path", c.path}})}, true,
+                {.environment = {}, .workingFolder = "/usr"});
+        EXPECT_EQ(replies, std::vector<std::string>{kOk});
+        EXPECT_EQ(started, c.started);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // as its children and reapStartedPrograms() can wait for every one of them to finish.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct StartedProgram {
     std::vector<std::string> arguments;
     bool operator==(const StartedProgram&) const = default;
 };
+
+// Readable test failures.
+inline void PrintTo(const StartedProgram& program, std::ostream* out) {
+    *out << program.name;
+    for (const auto& argument : program.arguments) *out << " '" << argument << "'";
+}
 
 class HostTree {
   public:
