@@ -3,19 +3,14 @@
 #include <memory>
 
 #include "app/core/app_model.h"
-#include "app/platform/login_item.h"
 #include "app/platform/vdir_calendar_store.h"
-#include "app/ui/quillrun_settings_view.h"
 #include "app/ui/relaypost_editor.h"
 #include "app/ui/settings_editors.h"
-#include "app/ui/snippets_settings_view.h"
-#include "app/ui/vigilon_settings_view.h"
 #include "shared/app_group.h"
 
 namespace velmora::app {
 
-QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
-    SettingsModel& settings = model.settings();
+QWidget* makeRecordEditor(Module module, SettingsModel& settings, QWidget* parent) {
     switch (module) {
         case Module::duskveil:
             return makeDuskveilEditor(settings, parent);
@@ -29,12 +24,6 @@ QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
             return makeVeilpickEditor(settings, parent);
         case Module::loupella:
             return makeLoupellaEditor(settings, parent);
-        case Module::relaypost:
-            // The user asking from this page is the user granting; the grant is remembered in
-            // the app's preferences, where the send processor's store reads it.
-            return new RelaypostEditor(
-                std::make_unique<VdirCalendarStore>(standardDefaults(), AccessRequester::user),
-                parent);
         case Module::tabSuspender:
             return makeTabSuspenderEditor(settings, parent);
         case Module::lassoly:
@@ -45,13 +34,21 @@ QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
             return makeConverterEditor(settings, parent);
         case Module::pryward:
             return makePrywardEditor(settings, parent);
-        case Module::snippets:
-            return new SnippetsSettingsView(settings, parent);
-        case Module::vigilon:
-            return new VigilonSettingsView(settings, model.monitors(), model.notifications(),
-                                           model.preferences(), makeSystemLoginItem(), parent);
-        case Module::quillrun:
-            return new QuillrunSettingsView(model, parent);
+        default:
+            return nullptr;
+    }
+}
+
+QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
+    if (QWidget* editor = makeRecordEditor(module, model.settings(), parent)) return editor;
+    // The editors that need more of the app than its settings.
+    switch (module) {
+        case Module::relaypost:
+            // The user asking from this page is the user granting; the grant is remembered in
+            // the app's preferences, where the send processor's store reads it.
+            return new RelaypostEditor(
+                std::make_unique<VdirCalendarStore>(standardDefaults(), AccessRequester::user),
+                parent);
         default:
             return nullptr;
     }

@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include "app/core/module.h"
+
 class QWidget;
 
 namespace velmora::app {
@@ -25,5 +27,8 @@ QWidget* makeVeilpickEditor(SettingsModel& model, QWidget* parent);
 QWidget* makeYouTubeEditor(SettingsModel& model, QWidget* parent);
 QWidget* makeLassolyEditor(SettingsModel& model, QWidget* parent);
 QWidget* makeConverterEditor(SettingsModel& model, QWidget* parent);
+
+// The editor of a tool whose editor needs nothing but the settings; null for every other tool.
+QWidget* makeRecordEditor(Module module, SettingsModel& settings, QWidget* parent);
 
 }  // namespace velmora::app
