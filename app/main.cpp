@@ -11,7 +11,9 @@
 
 #include "app/core/app_environment.h"
 #include "app/core/app_model.h"
+#include "app/platform/browser_integration.h"
 #include "app/platform/single_instance.h"
+#include "app/ui/app_shell.h"
 
 namespace {
 
@@ -82,8 +84,16 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals(app);
     velmora::app::SystemAppEnvironment system;
     velmora::app::AppModel model(system.environment());
+    velmora::app::LinuxBrowserIntegration browser;
+    velmora::app::AppShell shell(model, browser);
     QObject::connect(&instance, &velmora::app::SingleInstance::openRequested, &model,
-                     &velmora::app::AppModel::open);
+                     [&model, &shell](const QUrl& url) {
+                         model.open(url);
+                         shell.openMainWindow();
+                     });
+    QObject::connect(&instance, &velmora::app::SingleInstance::activateRequested, &shell,
+                     &velmora::app::AppShell::openMainWindow);
     if (!address.isEmpty()) model.open(address);
+    if (!parser.isSet(QStringLiteral("background"))) shell.openMainWindow();
     return app.exec();
 }

@@ -18,6 +18,8 @@ AppShell::AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent
 
 AppShell::~AppShell() { delete window_.data(); }
 
+MainWindow* AppShell::mainWindow() const { return window_.data(); }
+
 void AppShell::openMainWindow() {
     if (window_.isNull()) {
         window_ = new MainWindow(model_, browser_);

@@ -24,7 +24,7 @@ class AppShell : public QObject {
     void openMainWindow();
 
     // Null while the window is closed.
-    MainWindow* mainWindow() const { return window_; }
+    MainWindow* mainWindow() const;
     MenuBarExtra& menuBarExtra() const { return *extra_; }
 
   private:

@@ -1,6 +1,5 @@
 #include "app/ui/module_detail_view.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -123,10 +122,6 @@ QWidget* ModuleDetailView::makeHowTo() {
         row->setSpacing(8);
         auto* numberLabel = new QLabel(locale.toString(++number));
         numberLabel->setObjectName("stepNumber");
-        // Monospaced digits, so that the step texts line up whatever the numbers' shapes.
-        QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        digits.setPointSizeF(numberLabel->font().pointSizeF());
-        numberLabel->setFont(digits);
         applySecondaryStyle(numberLabel);
         auto* stepLabel = makeWrappingLabel(localized(step));
         stepLabel->setObjectName("stepText");

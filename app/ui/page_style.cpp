@@ -64,7 +64,6 @@ QLabel* makeWrappingLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     return label;
 }
 
@@ -74,20 +73,23 @@ QVBoxLayout* setUpPage(QScrollArea& scroll, int maxWidth, int spacing) {
     scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    // The column keeps its natural height at the top; the space below it stays empty.
     auto* canvas = new QWidget;
-    auto* centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QVBoxLayout(canvas);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* centring = new QHBoxLayout;
     auto* block = new QWidget(canvas);
     block->setMaximumWidth(maxWidth);
     block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(0);
     centring->addWidget(block, 1);
     centring->addStretch(0);
+    outer->addLayout(centring);
+    outer->addStretch(1);
 
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignTop);
     scroll.setWidget(canvas);
     return column;
 }

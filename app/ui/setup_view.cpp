@@ -56,7 +56,10 @@ QWidget* makeStep(int number, const QString& text) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(new StepNumber(number, row), 0, Qt::AlignTop);
-    layout->addWidget(makeWrappingLabel(text, row), 1, Qt::AlignVCenter);
+    auto* label = makeWrappingLabel(text, row);
+    // The first line sits level with the number's circle.
+    label->setContentsMargins(0, (kStepCircle - label->fontMetrics().height()) / 2, 0, 0);
+    layout->addWidget(label, 1, Qt::AlignTop);
     return row;
 }
 
@@ -65,6 +68,7 @@ QFrame* makeDivider() {
     line->setObjectName("divider");
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
     return line;
 }
 

@@ -27,6 +27,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(kRowSymbolSize, kRowSymbolSize));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSpacing(2);
 
     addPageRow(tr("Get Started"), "sparkles", Destination::setup());
     for (ModuleCategory category : kAllModuleCategories) {
