@@ -8,20 +8,37 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <unicode/unum.h>
+#include <unicode/utypes.h>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "app/model/settings_model.h"
 #include "app/ui/settings_card.h"
 
 namespace velmora::app {
 
+// Qt knows a locale's percent sign but not where it goes ("90 %", "%90"), so the pattern and
+// the digits come from ICU's percent formatter for the same locale.
 QString percentText(double value) {
     const QLocale locale;
-    if (!std::isfinite(value)) return locale.toString(value) + locale.percent();
-    // Qt has no percent pattern; the locale's percent sign follows the number, as in most
-    // locales.
-    return locale.toString(std::nearbyint(value), 'f', 0) + locale.percent();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string name = locale.name().toStdString();
+    UNumberFormat* format = unum_open(UNUM_PERCENT, nullptr, 0, name.c_str(), nullptr, &status);
+    if (U_SUCCESS(status)) {
+        unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, 0);
+        UChar text[64];
+        const int32_t length = unum_formatDouble(format, value / 100, text,
+                                                 int32_t(std::size(text)), nullptr, &status);
+        unum_close(format);
+        if (U_SUCCESS(status) && length > 0 && length <= int32_t(std::size(text))) {
+            return QString(reinterpret_cast<const QChar*>(text), length);
+        }
+    }
+    return locale.toString(value, 'f', 0) + locale.percent();
 }
 
 SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest, double step,

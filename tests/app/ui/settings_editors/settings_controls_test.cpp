@@ -292,6 +292,23 @@ TEST_F(SteppedSliderTest, AStoredValueOffTheGridShowsUntilTheUserMoves) {
     }
 }
 
+TEST_F(SteppedSliderTest, PercentsReadInTheLocalesOwnForm) {
+    struct Case {
+        QLocale locale;
+        double value;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), 90, "90%"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 97.6, "98%"},
+        {QLocale(QLocale::Turkish, QLocale::Turkey), 90, "%90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(percentText(c.value), QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(SteppedSliderTest, AnotherClientsValueMovesTheSliderWithoutASave) {
     EditorWorld world;
     SteppedSlider* slider = showBrightness(world);
