@@ -41,7 +41,8 @@ ModuleDetailView::ModuleDetailView(Module module, AppModel& model, BrowserIntegr
 
     column->addWidget(makeHeader());
     column->addWidget(makeStatusBox());
-    if (QWidget* editor = makeSettingsEditor(module, model, nullptr)) column->addWidget(editor);
+    editor_ = makeSettingsEditor(module, model, nullptr);
+    if (editor_ != nullptr) column->addWidget(editor_);
     column->addWidget(makeHowTo());
     column->addWidget(makePrivacyNote());
 

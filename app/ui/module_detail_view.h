@@ -23,6 +23,8 @@ class ModuleDetailView : public QScrollArea {
                      QWidget* parent = nullptr);
 
     Module module() const { return module_; }
+    // The tool's settings editor; null for the tools that have no settings.
+    QWidget* settingsEditor() const { return editor_; }
 
     // Asks the browser to show the settings of the tool's extension; reports nothing.
     void openSafariSettings();
@@ -37,6 +39,7 @@ class ModuleDetailView : public QScrollArea {
     Module module_;
     AppModel& model_;
     BrowserIntegration& browser_;
+    QWidget* editor_ = nullptr;
     QLabel* statusSymbol_ = nullptr;
     QLabel* statusTitle_ = nullptr;
     QPushButton* statusButton_ = nullptr;
