@@ -3,9 +3,13 @@
 #include <memory>
 
 #include "app/core/app_model.h"
+#include "app/platform/login_item.h"
 #include "app/platform/vdir_calendar_store.h"
+#include "app/ui/quillrun_settings_view.h"
 #include "app/ui/relaypost_editor.h"
 #include "app/ui/settings_editors.h"
+#include "app/ui/snippets_settings_view.h"
+#include "app/ui/vigilon_settings_view.h"
 #include "shared/app_group.h"
 
 namespace velmora::app {
@@ -49,6 +53,14 @@ QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
             return new RelaypostEditor(
                 std::make_unique<VdirCalendarStore>(standardDefaults(), AccessRequester::user),
                 parent);
+        case Module::snippets:
+            return new SnippetsSettingsView(model.settings(), parent);
+        case Module::vigilon:
+            return new VigilonSettingsView(model.settings(), model.monitors(),
+                                           model.notifications(), model.preferences(),
+                                           makeSystemLoginItem(), parent);
+        case Module::quillrun:
+            return new QuillrunSettingsView(model, parent);
         default:
             return nullptr;
     }
