@@ -74,8 +74,13 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QUrl address = addressFrom(parser);
 
+    const bool background = parser.isSet(QStringLiteral("background"));
+
     velmora::app::SingleInstance instance;
     if (!instance.claim()) {
+        // A background launch asks nothing of the running app: it runs already, and handing over
+        // would activate it, bringing its window forward when the launch meant not to.
+        if (background && address.isEmpty()) return 0;
         if (velmora::app::SingleInstance::handOver(address)) return 0;
         std::fputs("velmora: another instance is running but does not answer\n", stderr);
         return 1;
@@ -94,6 +99,6 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &velmora::app::SingleInstance::activateRequested, &shell,
                      &velmora::app::AppShell::openMainWindow);
     if (!address.isEmpty()) model.open(address);
-    if (!parser.isSet(QStringLiteral("background"))) shell.openMainWindow();
+    if (!background) shell.openMainWindow();
     return app.exec();
 }

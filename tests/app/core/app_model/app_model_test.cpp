@@ -203,7 +203,9 @@ TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
         int activations;
     } launches[] = {
         {{"velmora://open/vigilon"}, Module::vigilon, 0},
-        {{"--background"}, Module::vigilon, 1},
+        // A background launch leaves the running app where it is.
+        {{"--background"}, Module::vigilon, 0},
+        {{}, Module::vigilon, 1},
         {{"velmora://open/stillhour"}, Module::stillhour, 1},
     };
     for (const auto& launch : launches) {
