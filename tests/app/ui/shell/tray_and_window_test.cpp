@@ -20,6 +20,7 @@
 #include "app/ui/content_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/menu_bar_extra.h"
+#include "app/ui/sidebar.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 
@@ -160,7 +161,12 @@ TEST_F(TrayAndWindowTest, TheOneWindowOpensClosesAndReopensAfresh) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Velmora");
     EXPECT_EQ(window->size(), QSize(980, 700));
-    EXPECT_GE(window->minimumSizeHint().width(), 820);
+    // At its smallest the window keeps the content's minimum, and the sidebar its own.
+    window->resize(100, 100);
+    QTest::qWait(1);
+    EXPECT_GE(window->centralWidget()->width(), 820);
+    EXPECT_GE(window->centralWidget()->height(), 560);
+    EXPECT_GE(window->content()->sidebar()->width(), 230);
 
     // Opening again brings the same window forward.
     shell().openMainWindow();
