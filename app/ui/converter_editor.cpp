@@ -46,7 +46,7 @@ std::vector<PickerItem> timeZoneItems() {
     return items;
 }
 
-// Two segments, one per unit system.
+// Two segments, one per unit system, side by side without a gap.
 void addUnits(QVBoxLayout* column, SettingsModel& model) {
     auto* line = new QWidget;
     column->addWidget(line);
@@ -55,15 +55,18 @@ void addUnits(QVBoxLayout* column, SettingsModel& model) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(settingsText("Units"), line));
+    auto* segmentRow = new QHBoxLayout;
+    segmentRow->setSpacing(0);
     auto* segments = new QButtonGroup(line);
     int id = 0;
     for (const char* text : {"Metric (km, kg, °C)", "Imperial (mi, lb, °F)"}) {
         auto* segment = new QPushButton(settingsText(text), line);
         segment->setCheckable(true);
         segments->addButton(segment, id++);
-        row->addWidget(segment);
+        segmentRow->addWidget(segment);
     }
-    row->setSpacing(0);
+    row->addLayout(segmentRow);
+    row->addStretch(1);
     bindChoice(segments, model, &S::unitSystem);
 }
 

@@ -36,7 +36,7 @@ QWidget* makeRow(const std::string& site, DomainListEditor* editor, QWidget* par
     line->addStretch(1);
     auto* remove = new QToolButton(row);
     remove->setAutoRaise(true);
-    remove->setIcon(symbolIcon("minus.circle.fill"));
+    remove->setIcon(editorIcon("minus.circle.fill", QStyle::SP_LineEditClearButton, remove));
     remove->setAccessibleName(settingsText("Remove ") + text);
     remove->setToolTip(remove->accessibleName());
     QObject::connect(remove, &QToolButton::clicked, editor,

@@ -15,14 +15,14 @@
 namespace velmora::app {
 namespace {
 
-QWidget* iconLabel(const char* symbol, const QString& text, QWidget* parent,
-                   const QColor& colour = {}) {
+QWidget* iconLabel(const char* symbol, QStyle::StandardPixmap fallback, const QString& text,
+                   QWidget* parent, const QColor& colour = {}) {
     auto* label = new QWidget(parent);
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(label);
     const int size = label->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(symbolIcon(symbol).pixmap(size, size));
+    icon->setPixmap(editorIcon(symbol, fallback, icon).pixmap(size, size));
     row->addWidget(icon);
     auto* words = new QLabel(text, label);
     if (colour.isValid()) {
@@ -46,15 +46,16 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
     auto [card, column] = makeCard("Permissions", this);
     outer->addWidget(card);
     auto* rows = column->parentWidget();
-    auto addRow = [&](const char* title, const char* symbol, const char* name) {
+    auto addRow = [&](const char* title, const char* symbol, QStyle::StandardPixmap fallback,
+                      const char* name) {
         auto* line = new QWidget(rows);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(iconLabel(symbol, settingsText(title), line));
+        row->addWidget(iconLabel(symbol, fallback, settingsText(title), line));
         row->addStretch(1);
         Row made;
-        made.allowed = iconLabel("checkmark.circle.fill", settingsText("Allowed"), line,
-                                 QColor(0x34, 0xc7, 0x59));
+        made.allowed = iconLabel("checkmark.circle.fill", QStyle::SP_DialogApplyButton,
+                                 settingsText("Allowed"), line, QColor(0x34, 0xc7, 0x59));
         made.allowed->setObjectName(QStringLiteral("%1Allowed").arg(QLatin1String(name)));
         row->addWidget(made.allowed);
         made.allow = new QPushButton(settingsText("Allow…"), line);
@@ -63,8 +64,9 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
         column->addWidget(line);
         return made;
     };
-    remindersRow_ = addRow("Reminders", "checklist", "reminders");
-    calendarRow_ = addRow("Calendar", "calendar", "calendar");
+    remindersRow_ =
+        addRow("Reminders", "checklist", QStyle::SP_FileDialogDetailedView, "reminders");
+    calendarRow_ = addRow("Calendar", "calendar", QStyle::SP_FileDialogInfoView, "calendar");
     column->addWidget(makeNote(
         settingsText("Notes doesn't need permission; it opens its own share window."), card));
     connect(remindersRow_.allow, &QPushButton::clicked, this, &RelaypostEditor::requestReminders);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/ui/settings_binder.h"
+#include "app/ui/settings_card.h"
 #include "app/ui/system_symbols.h"
 
 namespace velmora::app {
@@ -92,7 +93,7 @@ ScheduleRow::ScheduleRow(const FocusSchedule& schedule, const QLocale& locale, E
     dayLine->addStretch(1);
     delete_ = new QToolButton(this);
     delete_->setAutoRaise(true);
-    delete_->setIcon(symbolIcon("trash"));
+    delete_->setIcon(editorIcon("trash", QStyle::SP_TrashIcon, delete_));
     delete_->setAccessibleName(settingsText("Delete schedule"));
     delete_->setToolTip(delete_->accessibleName());
     QPalette destructive = delete_->palette();

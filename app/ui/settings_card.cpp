@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 
 #include "app/ui/card.h"
 #include "app/ui/settings_binder.h"
+#include "app/ui/system_symbols.h"
 
 namespace velmora::app {
 
@@ -45,6 +47,12 @@ QLabel* makeNote(const QString& text, QWidget* parent) {
     note->setFont(font);
     useSecondaryColour(note);
     return note;
+}
+
+QIcon editorIcon(std::string_view symbol, QStyle::StandardPixmap fallback, const QWidget* widget) {
+    const QIcon icon = symbolIcon(symbol);
+    if (!icon.isNull() && !icon.pixmap(16, 16).isNull()) return icon;
+    return widget->style()->standardIcon(fallback, nullptr, widget);
 }
 
 QWidget* makeCardStack(QWidget* parent, QVBoxLayout** column) {

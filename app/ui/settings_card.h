@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <QStyle>
+
+#include <string_view>
 
 class QFrame;
+class QIcon;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -32,6 +36,10 @@ QLabel* makeNote(const QString& text, QWidget* parent);
 
 // Marks a label as secondary text: the palette's placeholder colour.
 void useSecondaryColour(QWidget* widget);
+
+// The icon of a symbol name, or the style's own `fallback` where the icon theme has neither
+// it nor a generic icon (a bare or headless desktop), so that icon-only buttons never vanish.
+QIcon editorIcon(std::string_view symbol, QStyle::StandardPixmap fallback, const QWidget* widget);
 
 // Several cards one after another, as one widget: the editors that bring more than one card.
 QWidget* makeCardStack(QWidget* parent, QVBoxLayout** column);

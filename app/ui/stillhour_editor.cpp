@@ -51,7 +51,8 @@ StillhourEditor::StillhourEditor(SettingsModel& model, const QLocale& locale, Cl
     runningLine->setContentsMargins(0, 0, 0, 0);
     auto* target = new QLabel(running_);
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    target->setPixmap(symbolIcon("target").pixmap(iconSize, iconSize));
+    target->setPixmap(
+        editorIcon("target", QStyle::SP_MediaPlay, target).pixmap(iconSize, iconSize));
     runningLine->addWidget(target);
     runningText_ = new QLabel(running_);
     runningLine->addWidget(runningText_);
@@ -89,7 +90,8 @@ StillhourEditor::StillhourEditor(SettingsModel& model, const QLocale& locale, Cl
     rowsLayout_ = new QVBoxLayout(rows);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     scheduleColumn->addWidget(rows);
-    auto* add = new QPushButton(symbolIcon("plus"), settingsText("Add Schedule"), schedule);
+    auto* add = new QPushButton(editorIcon("plus", QStyle::SP_FileDialogNewFolder, schedule),
+                                settingsText("Add Schedule"), schedule);
     add->setObjectName("addSchedule");
     connect(add, &QPushButton::clicked, this, &StillhourEditor::addSchedule);
     scheduleColumn->addWidget(add, 0, Qt::AlignLeft);
