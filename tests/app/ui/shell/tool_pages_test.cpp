@@ -20,7 +20,7 @@ using testing::waitUntil;
 
 class ToolPagesTest : public testing::ShellTest {};
 
-TEST_F(ToolPagesTest, EveryToolPageBuildsAndTheToolsWithoutSettingsShowNoEditor) {
+TEST_F(ToolPagesTest, FifteenToolsShowTheirEditorAndTheOtherSixNone) {
     const std::set<Module> withoutSettings = {Module::fullPageScreenshot, Module::savePage,
                                               Module::annotations,        Module::drawerly,
                                               Module::metronel,           Module::hueprobe};
@@ -29,7 +29,8 @@ TEST_F(ToolPagesTest, EveryToolPageBuildsAndTheToolsWithoutSettingsShowNoEditor)
         ModuleDetailView page(module, model(), browser_);
         if (withoutSettings.contains(module)) {
             EXPECT_EQ(page.settingsEditor(), nullptr);
-        } else if (page.settingsEditor() != nullptr) {
+        } else {
+            ASSERT_NE(page.settingsEditor(), nullptr);
             EXPECT_TRUE(page.isAncestorOf(page.settingsEditor()));
         }
     }
