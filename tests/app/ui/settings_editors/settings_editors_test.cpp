@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSlider>
 #include <QTimeZone>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -364,6 +365,29 @@ TEST_F(SettingsEditorsTest, SwitchingTheListModeKeepsBothListsAndStartsTheShownO
     EXPECT_EQ(world.stored<DuskveilSettings>().imageBrightness, 90)
         << "hiding image brightness keeps its value";
     EXPECT_EQ(world.writes(), 2);
+}
+
+TEST_F(SettingsEditorsTest, TheBuiltInSitesShowInTheirStoredOrder) {
+    EditorWorld world;
+    QWidget* editor = world.show(makeSinistrelEditor);
+    std::vector<std::string> shown;
+    for (QToolButton* button :
+         named<DomainListEditor>(editor, "sites")->findChildren<QToolButton*>()) {
+        shown.push_back(button->accessibleName().mid(QString("Remove ").size()).toStdString());
+    }
+    EXPECT_EQ(shown, Sites(kSinistrelDefaultSites.begin(), kSinistrelDefaultSites.end()));
+    EXPECT_EQ(world.writes(), 0);
+}
+
+TEST_F(SettingsEditorsTest, AnAllowListSiteAlreadyListedReloadsNothing) {
+    EditorWorld world;
+    world.storeBefore(CookieSettings{{"a.com"}});
+    QWidget* editor = world.show(makeCookieEditor);
+    addSite(editor, "allowlist", "www.a.com");
+    world.settle();
+    EXPECT_EQ(world.writes(), 0);
+    EXPECT_TRUE(world.reloader.requests().empty());
+    EXPECT_EQ(named<DomainListEditor>(editor, "allowlist")->input(), "");
 }
 
 }  // namespace
