@@ -49,6 +49,8 @@ void useSecondaryStyle(QWidget* widget, bool caption) {
 QToolButton* iconButton(const char* symbol, const QString& accessibleName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setIcon(symbolIcon(symbol));
+    // Shown only where the icon theme has no icon for the symbol.
+    button->setText(accessibleName);
     button->setAutoRaise(true);
     button->setToolTip(accessibleName);
     button->setAccessibleName(accessibleName);

@@ -84,6 +84,8 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     delete_ = new QToolButton(left);
     delete_->setObjectName("deleteScript");
     delete_->setIcon(symbolIcon("trash"));
+    // Shown only where the icon theme has no icon for the symbol.
+    delete_->setText(tr("Delete script"));
     delete_->setAutoRaise(true);
     delete_->setToolTip(tr("Delete script"));
     delete_->setAccessibleName(tr("Delete script"));

@@ -25,7 +25,7 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     trigger_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     trigger_->setMaximumWidth(220);
     trigger_->setLayoutDirection(Qt::LeftToRight);
-    top->addWidget(trigger_);
+    top->addWidget(trigger_, 1);
 
     repeated_ = new QWidget(this);
     repeated_->setObjectName("usedTwice");
@@ -49,6 +49,8 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     delete_ = new QToolButton(this);
     delete_->setObjectName("deleteSnippet");
     delete_->setIcon(symbolIcon("trash"));
+    // Shown only where the icon theme has no icon for the symbol.
+    delete_->setText(tr("Delete snippet"));
     delete_->setAutoRaise(true);
     delete_->setToolTip(tr("Delete snippet"));
     delete_->setAccessibleName(tr("Delete snippet"));
