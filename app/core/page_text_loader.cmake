@@ -10,4 +10,4 @@ add_library(velmora_app_page_text_loader STATIC
 target_include_directories(velmora_app_page_text_loader PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmora_app_page_text_loader
   PUBLIC Qt6::Core Qt6::WebEngineCore
-  PRIVATE Qt6::WebEngineWidgets)
+  PRIVATE Qt6::WebEngineWidgets velmora_platform)

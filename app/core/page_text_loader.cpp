@@ -7,10 +7,13 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "app/core/offscreen_web_page.h"
 #include "app/core/page_text_script.h"
+#include "platform/system_log.h"
 
 namespace velmora::app {
 namespace {
@@ -42,11 +45,30 @@ void PageTextLoader::after(std::chrono::milliseconds delay, Phase phase, Step st
     });
 }
 
+namespace {
+
+// The web engine refuses to start its sandboxed page processes as root and ends the whole app
+// instead. The sandbox stays on, so as root pages simply cannot be read.
+bool webEngineCanRun() {
+    if (::geteuid() != 0) return true;
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(u"--no-sandbox");
+}
+
+}  // namespace
+
 void PageTextLoader::text(const QUrl& url, const QString& selector, TextAnswer answer) {
     if (phase_ != Phase::idle) this->answer(std::nullopt);
     ++operation_;
     answer_ = std::move(answer);
     selector_ = selector;
+    if (!webEngineCanRun()) {
+        if (!std::exchange(rootRefusalLogged_, true)) {
+            platform::logError("page-watcher", "Pages cannot be loaded by the root user");
+        }
+        this->answer(std::nullopt);
+        return;
+    }
     if (!url.isValid()) {
         // The engine would not even start a load, and the caller would wait for the watchdog.
         this->answer(std::nullopt);

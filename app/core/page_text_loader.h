@@ -71,6 +71,8 @@ class PageTextLoader final : public QObject, public PageTextSource {
     std::unique_ptr<QWebEngineView> frame_;
 
     Phase phase_ = Phase::idle;
+    // Logged once: the root user cannot start the web engine's sandboxed page processes.
+    bool rootRefusalLogged_ = false;
     // Counts operations, so that timers and late answers recognise their own.
     std::uint64_t operation_ = 0;
     QString selector_;

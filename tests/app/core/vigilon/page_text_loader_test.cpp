@@ -1,6 +1,8 @@
 #include "app/core/page_text_loader.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -208,6 +210,20 @@ TEST_F(PageTextLoaderTest, ALoadThatReplacesAPendingOneAnswersBoth) {
     EXPECT_EQ(textOf(loader, server_.url("/quick")), "quick");
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(*first, std::nullopt);
+}
+
+// As root, the web engine would end the whole app rather than start its sandboxed page
+// processes; with the sandbox on, the loader answers none and never starts the engine.
+TEST_F(PageTextLoaderTest, AsRootWithTheSandboxOnNoPageIsLoaded) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the root user is refused";
+    const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    server_.page("/root", html("<p>never read</p>"));
+    PageTextLoader loader(kShortTimeouts);
+    const std::optional<QString> text = textOf(loader, server_.url("/root"));
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(server_.requestCount("/root"), 0);
 }
 
 TEST(PageTextScriptTest, TheSelectorBecomesAStringLiteral) {
