@@ -148,7 +148,6 @@ void MonitorRow::setPage(const Vigilon& page, bool checking, const QDateTime& no
     name_->setText(QString::fromStdString(page.displayName()));
     const QString url = QString::fromStdString(page.url);
     url_->setText(url);
-    url_->setToolTip(url);
     {
         // A stored interval the picker does not offer selects nothing.
         const QSignalBlocker block(interval_);
