@@ -25,18 +25,12 @@ bool isControlLike(GraphemeBreak b) {
     return b == GraphemeBreak::control || b == GraphemeBreak::cr || b == GraphemeBreak::lf;
 }
 
+using State = GraphemeScanner::State;
+using Conjunct = State::Conjunct;
+
 // Whether the rules keep `previous` and `current` in one cluster. The state carries what the
 // rules need from further back: the run of regional indicators before the boundary, whether
 // it follows an emoji, extends and a zero-width joiner, and how far a conjunct has come.
-enum class Conjunct { none, consonant, linked };
-
-struct State {
-    int regionalIndicatorRun = 0;
-    bool pictographicThenExtends = false;
-    bool pictographicThenZwj = false;
-    Conjunct conjunct = Conjunct::none;
-};
-
 bool joins(GraphemeBreak previous, const CharClass& current, const State& state) {
     using B = GraphemeBreak;
     const B cur = current.graphemeBreak;
@@ -99,17 +93,20 @@ CharClass charClass(char32_t c) {
     return result;
 }
 
+bool GraphemeScanner::startsCluster(char32_t c) {
+    const CharClass current = charClass(c);
+    const bool starts = !started_ || !joins(previous_, current, state_);
+    advance(state_, started_ ? previous_ : GraphemeBreak::other, current);
+    previous_ = current.graphemeBreak;
+    started_ = true;
+    return starts;
+}
+
 std::vector<std::size_t> graphemeBoundaries(std::u32string_view text) {
-    std::vector<std::size_t> boundaries{0};
-    if (text.empty()) return boundaries;
-    State state;
-    CharClass previous = charClass(text[0]);
-    advance(state, GraphemeBreak::other, previous);
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const CharClass current = charClass(text[i]);
-        if (!joins(previous.graphemeBreak, current, state)) boundaries.push_back(i);
-        advance(state, previous.graphemeBreak, current);
-        previous = current;
+    std::vector<std::size_t> boundaries;
+    GraphemeScanner scanner;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (scanner.startsCluster(text[i])) boundaries.push_back(i);
     }
     boundaries.push_back(text.size());
     return boundaries;

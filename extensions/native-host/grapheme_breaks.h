@@ -45,4 +45,25 @@ CharClass charClass(char32_t c);
 // text.size(). An empty text gives {0}.
 std::vector<std::size_t> graphemeBoundaries(std::u32string_view text);
 
+// The same segmentation one code point at a time, for text too long to hold decoded.
+class GraphemeScanner {
+  public:
+    // Whether a cluster starts at `c`, the next code point of the text; true for the first.
+    bool startsCluster(char32_t c);
+
+    // What the rules need from further back than the previous code point.
+    struct State {
+        enum class Conjunct : std::uint8_t { none, consonant, linked };
+        int regionalIndicatorRun = 0;
+        bool pictographicThenExtends = false;
+        bool pictographicThenZwj = false;
+        Conjunct conjunct = Conjunct::none;
+    };
+
+  private:
+    bool started_ = false;
+    GraphemeBreak previous_ = GraphemeBreak::other;
+    State state_;
+};
+
 }  // namespace velmora::nativehost

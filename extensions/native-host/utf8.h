@@ -13,6 +13,10 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // encodes back to valid UTF-8.
 std::u32string decodeUtf8(std::string_view text);
 
+// The code point at `position` in `text`, as decodeUtf8 reads it, and `position` moved past
+// it. `position` must be before the end.
+char32_t decodeNext(std::string_view text, std::size_t& position);
+
 // The UTF-8 bytes of `text`, which holds only Unicode scalar values.
 std::string encodeUtf8(std::u32string_view text);
 

@@ -74,6 +74,36 @@ TEST(SanitizeFilenameTest, MakesEveryNameSafe) {
     }
 }
 
+TEST(SanitizeFilenameTest, CutsVeryLongNamesByTheSameRules) {
+    // Names of more than 64 KiB are read without being decoded whole; the rules are the same.
+    struct Case {
+        const char* fault;
+        std::string requested;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"long leading blanks kept", repeat(" ", 100000) + "report.pdf", "report.pdf"},
+        {"long name not cut to 170 characters", repeat("a", 100000) + ".pdf",
+         repeat("a", 170) + ".pdf"},
+        {"long name without extension", repeat("c", 100000), repeat("c", 170)},
+        {"dot in the trimmed end taken for the extension", repeat("a", 100000) + ". . .",
+         repeat("a", 170)},
+        {"cut leaves a trailing space", repeat("a", 169) + "  " + repeat("b", 100000),
+         repeat("a", 169)},
+        {"trailing blanks counted as characters", repeat("a", 179) + repeat(" ", 100000),
+         repeat("a", 179)},
+        {"one character of many code points split", "a" + repeat("\u0301", 100000) + ".txt",
+         "a" + repeat("\u0301", 119) + ".txt"},
+        {"huge extension kept", "x." + repeat("e", 100000), "x." + repeat("e", 242)},
+        {"separators kept", repeat("/", 100000) + "a.txt", repeat("-", 170) + ".txt"},
+        {"invalid UTF-8 kept", repeat("\xFF", 100000), repeat("\uFFFD", 81)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EXPECT_EQ(sanitizeFilename(c.requested), c.expected);
+    }
+}
+
 TEST(SanitizeFilenameTest, NeverGivesAnUnsafeName) {
     // Random names from characters that matter to the rules.
     const std::u32string alphabet =

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "extensions/native-host/base64.h"
+#include "extensions/native-host/file_name.h"
 #include "host_process.h"
 #include "host_tree.h"
 #include "shared/json.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nativehost::encodeBase64;
+using nativehost::kMaxSanitizedNameBytes;
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -201,6 +203,24 @@ TEST_F(TransferTest, SanitisesHostileNames) {
         EXPECT_EQ(readFile(downloads_ / c.saved), "content");
         fs::remove(downloads_ / c.saved);
     }
+}
+
+TEST_F(TransferTest, AVeryLongNameCostsNoMoreMemoryThanItsMessage) {
+    // Leading blanks, a long base and a longer extension: every stage of the sanitiser has
+    // work to do on it.
+    const std::string name =
+        std::string(4 << 20, ' ') + std::string(8 << 20, 'n') + "." + std::string(12 << 20, 'e');
+    HostProcess host(HostTree::shared().executable());
+    const std::string token = begin(host, name);
+    const long messageKiB = static_cast<long>(name.size() / 1024);
+    // The name is held a few times on its way (the message, the parsed string, the request's
+    // copy); decoding and segmenting all of it took well over ten times its size.
+    EXPECT_LT(host.peakMemoryKiB(), 6 * messageKiB);
+    ASSERT_EQ(chunk(host, token, "x"), Json({{"ok", true}}));
+    EXPECT_EQ(end(host, token).value("name", ""),
+              std::string(170, 'n') + "." + std::string(kMaxSanitizedNameBytes - 171, 'e'));
+    host.closeInput();
+    EXPECT_EQ(host.wait(), 0);
 }
 
 TEST_F(TransferTest, NeverReplacesAFileInDownloads) {
