@@ -23,6 +23,7 @@ bool MessageReader::refill() {
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
+        readFailed_ = readFailed_ || n < 0;
         if (n <= 0) return false;
         begin_ = 0;
         end_ = static_cast<std::size_t>(n);
@@ -43,6 +44,7 @@ bool MessageReader::readExactly(char* out, std::size_t size, std::size_t& filled
         if (wanted >= buffer_.size()) {
             const ssize_t n = ::read(fd_, out + filled, wanted);
             if (n < 0 && errno == EINTR) continue;
+            readFailed_ = readFailed_ || n < 0;
             if (n <= 0) return false;
             filled += static_cast<std::size_t>(n);
         } else {
@@ -71,7 +73,7 @@ MessageReader::Result MessageReader::next(std::string_view& message) {
     std::uint32_t length = 0;
     std::size_t filled = 0;
     if (!readExactly(reinterpret_cast<char*>(&length), kHeaderBytes, filled)) {
-        return filled == 0 ? Result::end : Result::torn;
+        return filled == 0 && !readFailed_ ? Result::end : Result::torn;
     }
     if (length > kMaxIncomingMessageBytes) return skip(length) ? Result::oversized : Result::torn;
     // Grown as bytes arrive, so that a length the sender never follows up costs no memory.

@@ -26,7 +26,7 @@ class MessageReader {
         oversized,
         // Input ended cleanly between two messages.
         end,
-        // Input ended, or could not be read, inside a message.
+        // Input ended inside a message, or could not be read.
         torn,
     };
 
@@ -45,6 +45,8 @@ class MessageReader {
     bool refill();
 
     int fd_;
+    // A read failed: input did not end, it broke.
+    bool readFailed_ = false;
     std::vector<char> buffer_;
     // The current message: grows to the largest one read, and is never zero-filled first.
     std::unique_ptr<char[]> message_;

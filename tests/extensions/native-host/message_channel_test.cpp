@@ -79,6 +79,17 @@ TEST(MessageReaderTest, TellsATornMessageFromTheEnd) {
     }
 }
 
+TEST(MessageReaderTest, TellsAReadErrorFromTheEnd) {
+    // Input that cannot be read is a broken channel, not a browser that closed it cleanly.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    MessageReader reader(fds[1]);  // the end that cannot be read from
+    std::string_view message;
+    EXPECT_EQ(reader.next(message), MessageReader::Result::torn);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST(MessageReaderTest, SkipsAnOversizedMessageAndGoesOn) {
     const std::uint32_t length = kMaxIncomingMessageBytes + 1;
     std::string input(reinterpret_cast<const char*>(&length), 4);
