@@ -215,7 +215,12 @@ TEST_F(TransferTest, AVeryLongNameCostsNoMoreMemoryThanItsMessage) {
     const long messageKiB = static_cast<long>(name.size() / 1024);
     // The name is held a few times on its way (the message, the parsed string, the request's
     // copy); decoding and segmenting all of it took well over ten times its size.
-    EXPECT_LT(host.peakMemoryKiB(), 6 * messageKiB);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kAllocatorSlack = 2;  // redzones, and freed blocks held in quarantine
+#else
+    constexpr long kAllocatorSlack = 1;
+#endif
+    EXPECT_LT(host.peakMemoryKiB(), 6 * kAllocatorSlack * messageKiB);
     ASSERT_EQ(chunk(host, token, "x"), Json({{"ok", true}}));
     EXPECT_EQ(end(host, token).value("name", ""),
               std::string(170, 'n') + "." + std::string(kMaxSanitizedNameBytes - 171, 'e'));
