@@ -3,9 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTextStream>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -67,11 +72,22 @@ bool XdgAutostartLoginItem::isEnabled() const {
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
     QTextStream in(&file);
+    bool inMainGroup = false;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inMainGroup || equals < 0) continue;
+        // The format lets spaces stand around the equals sign.
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
         // Either way of switching an entry off that desktops offer in their settings.
-        if (line == QLatin1String("Hidden=true") ||
-            line == QLatin1String("X-GNOME-Autostart-enabled=false")) {
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
+            (key == QLatin1String("X-GNOME-Autostart-enabled") &&
+             value == QLatin1String("false"))) {
             return false;
         }
     }
@@ -81,15 +97,27 @@ bool XdgAutostartLoginItem::isEnabled() const {
 bool XdgAutostartLoginItem::setEnabled(bool enabled) {
     if (!enabled) {
         QFile::remove(entryPath());
-        return !QFile::exists(entryPath());
+        return !QFileInfo(entryPath()).exists() && !QFileInfo(entryPath()).isSymLink();
     }
     const QString entry = autostartEntry(executable_);
     if (entry.isEmpty() || !QDir().mkpath(folder_)) return false;
-    // Written beside and renamed, so that a session starting meanwhile never reads half of it.
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(entry.toUtf8());
-    return file.commit();
+    // Written beside and renamed over the entry, so that a session starting meanwhile never
+    // reads half of it, and an entry that is a link to a file elsewhere is replaced rather than
+    // written through.
+    QTemporaryFile file(folder_ + QStringLiteral("/.velmora.desktop.XXXXXX"));
+    if (!file.open()) return false;
+    const QByteArray bytes = entry.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(entryPath()).constData()) != 0) {
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
 }
 
 std::unique_ptr<LoginItem> makeSystemLoginItem() {

@@ -118,3 +118,44 @@ TEST(LoginItemTest, TheSystemEntryIsInTheConfigFoldersAutostartAndRunsThisExecut
 
 }  // namespace
 }  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST(LoginItemTest, AnEntrySwitchedOffWithSpacesAroundTheEqualsSignCountsAsOff) {
+    XdgAutostartLoginItem item(folder(), "/usr/bin/velmora");
+    ASSERT_TRUE(item.setEnabled(true));
+    struct Case {
+        const char* fault;
+        const char* entry;
+        bool enabled;
+    } cases[] = {
+        {"spaces around the equals sign", "[Desktop Entry]\nExec=velmora\nHidden = true\n", false},
+        {"gnome switch with spaces", "[Desktop Entry]\nX-GNOME-Autostart-enabled =false\n", false},
+        {"a key of another group", "[Desktop Entry]\nExec=v\n[Desktop Action x]\nHidden=true\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        write(item.entryPath(), c.entry);
+        EXPECT_EQ(item.isEnabled(), c.enabled);
+    }
+}
+
+TEST(LoginItemTest, AnEntryThatLinksElsewhereIsReplacedNotWrittenThrough) {
+    const QString autostart = folder();
+    XdgAutostartLoginItem item(autostart, "/usr/bin/velmora");
+    ASSERT_TRUE(item.setEnabled(true));
+    ASSERT_TRUE(QFile::remove(item.entryPath()));
+    const QString outside = autostart + "/../outside.txt";
+    write(outside, "keep me");
+    ASSERT_TRUE(QFile::link(outside, item.entryPath()));
+
+    ASSERT_TRUE(item.setEnabled(true));
+    EXPECT_EQ(read(outside), "keep me");
+    EXPECT_FALSE(QFileInfo(item.entryPath()).isSymLink());
+    EXPECT_TRUE(read(item.entryPath()).contains("Exec=/usr/bin/velmora --background"));
+}
+
+}  // namespace
+}  // namespace velmora::app
