@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTextOption>
 
+#include "app/ui/plain_text.h"
+
 namespace velmora::app {
 namespace {
 
@@ -31,12 +33,19 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
 
     // setText() blocks this widget's signals, so whatever gets through is the user's.
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { emit textEdited(toPlainText()); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { emit textEdited(this->text()); });
 }
 
+QString CodeEditor::text() const { return exactPlainText(*document()); }
+
 void CodeEditor::setText(const QString& text) {
-    if (toPlainText() == text) return;
+    if (this->text() == asEditorText(text)) return;
+    startOver(text);
+}
+
+void CodeEditor::startOver(const QString& text) {
     const QSignalBlocker block(this);
+    // Also clears the undo history.
     setPlainText(text);
 }
 

@@ -12,11 +12,15 @@ class CodeEditor : public QPlainTextEdit {
   public:
     explicit CodeEditor(QWidget* parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    // Every character as shown, non-breaking spaces and line separators included.
+    QString text() const;
 
     // Replaces the whole text when it differs from `text`; an equal text leaves the caret,
     // selection and undo history as they are.
     void setText(const QString& text);
+    // Shows `text` with a history of its own: for the text of another document, which undo must
+    // never turn back into the one shown before, even when both read the same.
+    void startOver(const QString& text);
 
   signals:
     // The user changed the text; `text` is the whole of it. Not emitted by setText().

@@ -1,7 +1,8 @@
 # The user-script tool's settings editor and the code editor it shows.
 add_library(velmora_app_code_editor STATIC
   ${CMAKE_CURRENT_LIST_DIR}/code_editor.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/code_editor.h)
+  ${CMAKE_CURRENT_LIST_DIR}/code_editor.h
+  ${CMAKE_CURRENT_LIST_DIR}/plain_text.h)
 target_include_directories(velmora_app_code_editor PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmora_app_code_editor PUBLIC Qt6::Widgets)
 

@@ -213,15 +213,16 @@ void QuillrunSettingsView::deleteSelected() {
 void QuillrunSettingsView::setCode(const QString& code) {
     // The edit belongs to the script it was typed into; gone meanwhile, it is dropped.
     QuillrunSettings record = settings_.get<QuillrunSettings>();
+    const std::string id = editedID_;
     const auto found = std::find_if(record.items.begin(), record.items.end(),
-                                    [&](const UserScript& s) { return s.id == selectedID_; });
+                                    [&](const UserScript& s) { return s.id == id; });
     if (found == record.items.end()) return;
     const std::size_t position = found - record.items.begin();
     record.items[position].code = code.toStdString();
     settings_.set(record);
     // The time of change follows in an assignment of its own, on the record as it now stands.
     record = settings_.get<QuillrunSettings>();
-    if (position >= record.items.size() || record.items[position].id != selectedID_) return;
+    if (position >= record.items.size() || record.items[position].id != id) return;
     record.items[position].updatedAt = millisecondsSince1970Now();
     settings_.set(std::move(record));
 }
@@ -280,7 +281,12 @@ void QuillrunSettingsView::refreshPane() {
         return;
     }
     pane_->setCurrentIndex(1);
-    editor_->setText(QString::fromStdString(script->code));
+    if (script->id == editedID_) {
+        editor_->setText(QString::fromStdString(script->code));
+    } else {
+        editedID_ = script->id;
+        editor_->startOver(QString::fromStdString(script->code));
+    }
 
     const UserScriptMetadata metadata = UserScriptMetadata::parse(script->code);
     const QColor orange = tintColor(SystemTint::orange);

@@ -54,6 +54,8 @@ class QuillrunSettingsView : public QWidget {
     AppModel& model_;
     SettingsModel& settings_;
     std::string selectedID_;
+    // The script whose code the editor holds, with its undo history.
+    std::string editedID_;
     bool appeared_ = false;
 
     QCheckBox* enabled_;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ui/plain_text.h"
 #include "app/ui/system_symbols.h"
 
 namespace velmora::app {
@@ -71,7 +72,7 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     connect(trigger_, &QLineEdit::textEdited, this, &SnippetRow::triggerEdited);
     // Programmatic changes below run with the editor's signals blocked, so this is the user.
     connect(text_, &QPlainTextEdit::textChanged, this,
-            [this] { emit textEdited(text_->toPlainText()); });
+            [this] { emit textEdited(exactPlainText(*text_->document())); });
     connect(delete_, &QToolButton::clicked, this, &SnippetRow::deleteRequested);
 }
 
@@ -83,7 +84,7 @@ void SnippetRow::setSnippet(const Snippet& snippet, bool triggerRepeats) {
         trigger_->setText(trigger);
     }
     const QString text = QString::fromStdString(snippet.text);
-    if (text_->toPlainText() != text) {
+    if (exactPlainText(*text_->document()) != asEditorText(text)) {
         const QSignalBlocker block(text_);
         text_->setPlainText(text);
     }

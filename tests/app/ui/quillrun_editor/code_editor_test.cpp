@@ -72,3 +72,28 @@ TEST(CodeEditorTest, RunsLeftToRightInARightToLeftInterface) {
 
 }  // namespace
 }  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST(CodeEditorTest, TheSameTextWithOtherLineBreaksLeavesCaretAndUndo) {
+    CodeEditor editor;
+    editor.show();
+    QTest::keyClicks(&editor, "a");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "b\u00a0c");
+    editor.moveCursor(QTextCursor::Start);
+    ASSERT_EQ(editor.text(), "a\nb\u00a0c");
+
+    for (const char* stored : {"a\r\nb\u00a0c", "a\rb\u00a0c", "a\nb\u00a0c"}) {
+        SCOPED_TRACE(stored);
+        editor.setText(QString::fromUtf8(stored));
+        EXPECT_EQ(editor.textCursor().position(), 0);
+        EXPECT_TRUE(editor.document()->isUndoAvailable());
+    }
+    editor.startOver(editor.text());
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+}
+
+}  // namespace
+}  // namespace velmora::app

@@ -335,3 +335,42 @@ TEST_F(QuillrunEditorTest, TheFeedbackLineAndNamesFollowTheHeader) {
 
 }  // namespace
 }  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST_F(QuillrunEditorTest, UndoAfterChoosingAnotherScriptWithTheSameCodeNeverBringsBackTheFirst) {
+    store({script("A", named("Same")), script("B", named("Same"))});
+    open();
+    QTest::keyClicks(editor(), "x");
+    QTest::keyClick(editor(), Qt::Key_Backspace);
+    world_.settle();
+    ASSERT_EQ(items()[0].code, named("Same"));
+
+    list()->setCurrentRow(1);
+    world_.settle();
+    ASSERT_EQ(view_->selectedID(), "B");
+    const int written = saves();
+    editor()->undo();
+    editor()->undo();
+    world_.settle();
+    EXPECT_EQ(items()[1].code, named("Same")) << "the first script's typing was undone into B";
+    EXPECT_EQ(saves(), written);
+}
+
+TEST_F(QuillrunEditorTest, TypingKeepsCharactersThatThePlainTextViewWouldRewrite) {
+    // A non-breaking space and a line separator inside a string literal: turning the latter into
+    // a line feed would break the script.
+    const std::string code = named("Kept") + "say('a\u00a0b\u2028c');\n";
+    store({script("A", code)});
+    open();
+    QTextCursor end = editor()->textCursor();
+    end.movePosition(QTextCursor::End);
+    editor()->setTextCursor(end);
+    QTest::keyClicks(editor(), "x");
+    world_.settle();
+    EXPECT_EQ(items()[0].code, code + "x");
+}
+
+}  // namespace
+}  // namespace velmora::app

@@ -184,3 +184,20 @@ TEST_F(SnippetsEditorTest, TheSwitchSavesOnceAndLeavesTheListEditable) {
 
 }  // namespace
 }  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST_F(SnippetsEditorTest, TypingKeepsNonBreakingSpacesAndLineSeparatorsElsewhereInTheText) {
+    const std::string stored = "12\u00a0Main\u00a0St\u2028Springfield";
+    open({snippet("A", ";addr", stored)});
+    QTextCursor end = text(0)->textCursor();
+    end.movePosition(QTextCursor::End);
+    text(0)->setTextCursor(end);
+    QTest::keyClicks(text(0), "!");
+    world_.settle();
+    EXPECT_EQ(items()[0].text, stored + "!");
+}
+
+}  // namespace
+}  // namespace velmora::app
