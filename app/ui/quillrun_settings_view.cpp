@@ -252,6 +252,8 @@ void QuillrunSettingsView::refreshList() {
             auto* item = new QListWidgetItem(list_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setData(kItemID, QString::fromStdString(script.id));
+            // A row draws and toggles its box only once it has a state of its own.
+            item->setCheckState(script.enabled ? Qt::Checked : Qt::Unchecked);
         }
     }
     QListWidgetItem* selected = nullptr;

@@ -372,5 +372,20 @@ TEST_F(QuillrunEditorTest, TypingKeepsCharactersThatThePlainTextViewWouldRewrite
     EXPECT_EQ(items()[0].code, code + "x");
 }
 
+TEST_F(QuillrunEditorTest, ASwitchedOffScriptShowsItsBoxAndTheKeyboardTurnsItOn) {
+    store({script("A", named("First"), false), script("B", named("Second"))});
+    open();
+    list()->setFocus();
+    list()->setCurrentRow(0);
+    world_.settle();
+    // Without a check state of its own the row draws no box, and neither click nor key reach it.
+    EXPECT_TRUE(list()->item(0)->data(Qt::CheckStateRole).isValid());
+    const int written = saves();
+    QTest::keyClick(list()->viewport(), Qt::Key_Space);
+    world_.settle();
+    EXPECT_TRUE(items()[0].enabled);
+    EXPECT_EQ(saves(), written + 1);
+}
+
 }  // namespace
 }  // namespace velmora::app
