@@ -337,3 +337,31 @@ TEST_F(VigilonEditorTest, KeepWatchingTogglesWriteTheirSettingsAndFollowThem) {
 
 }  // namespace
 }  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST_F(VigilonEditorTest, APageRemovedWhileBeingCheckedIsGoneAtOnceAndItsResultIsNotStored) {
+    open({page("A", "https://a.example/"), page("B", "https://b.example/")});
+    QTest::mouseClick(in<QToolButton>(0, "checkNow"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return loader_->waiting() == 1; }));
+    ASSERT_TRUE(in<QProgressBar>(0, "checking")->isVisible());
+
+    QTest::mouseClick(in<QToolButton>(0, "stopWatching"), Qt::LeftButton);
+    world_.settle();
+    ASSERT_EQ(pages().size(), 1u);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows()[0]->pageID(), "B");
+    EXPECT_FALSE(in<QProgressBar>(0, "checking")->isVisible());
+    const Vigilon left = pages()[0];
+
+    EXPECT_TRUE(loader_->answer(QStringLiteral("late text")));
+    ASSERT_TRUE(waitUntil([&] { return !engine_.isRunning(); }));
+    world_.settle();
+    ASSERT_EQ(pages().size(), 1u);
+    EXPECT_EQ(pages()[0], left);
+    EXPECT_EQ(saves(), 1);
+}
+
+}  // namespace
+}  // namespace velmora::app
