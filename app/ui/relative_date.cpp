@@ -50,6 +50,8 @@ QString relativeDate(double millisecondsSince1970, const QDateTime& now) {
     if (size < 3600) return counted(kMinute, whole(60));
     if (size < 86400) return counted(kHour, whole(3600));
     const std::int64_t days = now.toLocalTime().date().daysTo(then.toLocalTime().date());
+    // A day with an extra hour holds more than 24 hours: that is still counted in hours.
+    if (days == 0) return counted(kHour, whole(3600));
     if (days > -7 && days < 7) return counted(kDay, days);
     const QDate from = now.toLocalTime().date();
     const QDate to = then.toLocalTime().date();

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -361,6 +362,24 @@ TEST_F(VigilonEditorTest, APageRemovedWhileBeingCheckedIsGoneAtOnceAndItsResultI
     ASSERT_EQ(pages().size(), 1u);
     EXPECT_EQ(pages()[0], left);
     EXPECT_EQ(saves(), 1);
+}
+
+TEST(RelativeDateTest, ADayAndMoreOnTheSameCalendarDayIsNotCalledZeroDays) {
+    // The day the clocks go back has 25 hours: 24 and a half hours can stay inside it.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QDateTime now(QDate(2026, 10, 25), QTime(23, 30));
+    const double then = double(now.toMSecsSinceEpoch()) - 24.5 * 3'600'000;
+    ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(then)).date(), now.date());
+    const QString said = relativeDate(then, now);
+    if (zone.isNull()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", zone);
+    }
+    tzset();
+    EXPECT_EQ(said, "24 hours ago");
 }
 
 }  // namespace
