@@ -155,6 +155,14 @@ TEST(LoginItemTest, AnEntryThatLinksElsewhereIsReplacedNotWrittenThrough) {
     EXPECT_EQ(read(outside), "keep me");
     EXPECT_FALSE(QFileInfo(item.entryPath()).isSymLink());
     EXPECT_TRUE(read(item.entryPath()).contains("Exec=/usr/bin/velmora --background"));
+
+    // A link to nothing counts as off, and switching off removes the link itself.
+    ASSERT_TRUE(QFile::remove(item.entryPath()));
+    ASSERT_TRUE(QFile::link(autostart + "/../nothing-here", item.entryPath()));
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_TRUE(item.setEnabled(false));
+    EXPECT_FALSE(QFileInfo(item.entryPath()).isSymLink());
+    EXPECT_EQ(read(outside), "keep me");
 }
 
 }  // namespace
