@@ -37,7 +37,13 @@ constexpr Unit kYear{"year", "years", "last year", "next year"};
 }  // namespace
 
 QString relativeDate(double millisecondsSince1970, const QDateTime& now) {
-    if (!std::isfinite(millisecondsSince1970)) return {};
+    // The stored value may come from any writer: beyond what a date holds (about 275,000 years
+    // either side of 1970) there is nothing sensible to say, and the counts below would overflow.
+    constexpr double kFarthestMilliseconds = 8.64e15;
+    if (!std::isfinite(millisecondsSince1970) ||
+        std::fabs(millisecondsSince1970) > kFarthestMilliseconds) {
+        return {};
+    }
     const QDateTime then =
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(millisecondsSince1970)));
     const double seconds = (millisecondsSince1970 - double(now.toMSecsSinceEpoch())) / 1000.0;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -380,6 +381,14 @@ TEST(RelativeDateTest, ADayAndMoreOnTheSameCalendarDayIsNotCalledZeroDays) {
     }
     tzset();
     EXPECT_EQ(said, "24 hours ago");
+}
+
+TEST(RelativeDateTest, AMomentNoDateCanHoldSaysNothing) {
+    const QDateTime now(QDate(2026, 6, 17), QTime(12, 0));
+    for (const double stored : {1e300, -1e300, 9.3e18, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(relativeDate(stored, now), QString());
+    }
 }
 
 }  // namespace
