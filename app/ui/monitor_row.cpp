@@ -15,19 +15,41 @@
 
 namespace velmora::app {
 
-// A one-line label that drops the middle of a long text, so both ends of an address show.
-class MiddleElidedLabel : public QLabel {
+// A label kept to one line whatever the stored text holds: line breaks show as spaces, and
+// what does not fit is dropped with an ellipsis, so a long name or address never widens the page.
+class OneLineLabel : public QLabel {
   public:
-    using QLabel::QLabel;
+    OneLineLabel(Qt::TextElideMode elide, QWidget* parent) : QLabel(parent), elide_(elide) {}
+
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(oneLine()) + margins.left() + margins.right(),
+                fontMetrics().height() + margins.top() + margins.bottom()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, width());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(oneLine(), elide_, area.width());
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+  private:
+    QString oneLine() const {
+        QString line = text();
+        for (QChar& c : line) {
+            if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator) {
+                c = u' ';
+            }
+        }
+        return line;
+    }
+
+    Qt::TextElideMode elide_;
 };
 
 namespace {
@@ -71,10 +93,10 @@ MonitorRow::MonitorRow(QWidget* parent) : QWidget(parent) {
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new OneLineLabel(Qt::ElideRight, this);
     name_->setObjectName("name");
     name_->setTextFormat(Qt::PlainText);
-    url_ = new MiddleElidedLabel(this);
+    url_ = new OneLineLabel(Qt::ElideMiddle, this);
     url_->setObjectName("url");
     url_->setTextFormat(Qt::PlainText);
     useSecondaryStyle(url_, true);

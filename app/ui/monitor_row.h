@@ -18,7 +18,7 @@ class QToolButton;
 
 namespace velmora::app {
 
-class MiddleElidedLabel;
+class OneLineLabel;
 
 // Shows one page and reports the user's actions on it; it never writes anything itself.
 class MonitorRow : public QWidget {
@@ -38,8 +38,8 @@ class MonitorRow : public QWidget {
 
   private:
     QCheckBox* enabled_;
-    QLabel* name_;
-    MiddleElidedLabel* url_;
+    OneLineLabel* name_;
+    OneLineLabel* url_;
     QComboBox* interval_;
     QProgressBar* checking_;
     QToolButton* check_;

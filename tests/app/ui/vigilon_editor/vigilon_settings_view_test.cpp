@@ -391,5 +391,14 @@ TEST(RelativeDateTest, AMomentNoDateCanHoldSaysNothing) {
     }
 }
 
+TEST_F(VigilonEditorTest, ALongNameOrAddressStaysOnOneLineWithoutWideningThePage) {
+    Vigilon longOne = page("A", "https://a.example/" + std::string(3000, 'p'));
+    longOne.label = std::string(3000, 'n') + "\nsecond line";
+    open({longOne});
+    EXPECT_LT(view_->minimumSizeHint().width(), 1000);
+    auto* name = in<QLabel>(0, "name");
+    EXPECT_LE(name->sizeHint().height(), name->fontMetrics().height() + 4);
+}
+
 }  // namespace
 }  // namespace velmora::app
