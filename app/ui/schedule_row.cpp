@@ -114,6 +114,7 @@ ScheduleRow::ScheduleRow(const FocusSchedule& schedule, const QLocale& locale, E
         auto* title = new QLabel(settingsText(label), timeLine);
         title->setBuddy(picker);
         picker->setDisplayFormat(QStringLiteral("HH:mm"));
+        takeWheelOnlyWhenFocused(picker);
         times->addWidget(title);
         times->addWidget(picker, 1);
         // Blocked while the stored text is shown, so only the user's change writes.

@@ -19,6 +19,7 @@
 
 #include "app/ui/domain_list_editor.h"
 #include "app/ui/settings_binder.h"
+#include "app/ui/settings_card.h"
 
 namespace velmora::app {
 
@@ -86,6 +87,7 @@ QComboBox* addPicker(QVBoxLayout* column, const char* label, const std::vector<P
     auto* title = new QLabel(settingsText(label), line);
     row->addWidget(title);
     auto* box = new QComboBox(line);
+    takeWheelOnlyWhenFocused(box);
     for (const PickerItem& item : items) {
         if (item.value.isValid()) {
             box->addItem(item.text, item.value);

@@ -69,6 +69,7 @@ SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest
     slider_->setRange(0, int(std::lround((highest - lowest) / step)));
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
+    takeWheelOnlyWhenFocused(slider_);
     column->addWidget(slider_);
 
     showValue(read_());

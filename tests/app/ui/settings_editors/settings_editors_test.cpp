@@ -2,12 +2,18 @@
 // stores shows without a save; a tool that is off disables exactly the controls it names.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QSpontaneKeyEvent>
+#include <QTimeEdit>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -388,6 +394,69 @@ TEST_F(SettingsEditorsTest, AnAllowListSiteAlreadyListedReloadsNothing) {
     EXPECT_EQ(world.writes(), 0);
     EXPECT_TRUE(world.reloader.requests().empty());
     EXPECT_EQ(named<DomainListEditor>(editor, "allowlist")->input(), "");
+}
+
+// One notch of the wheel over `widget`'s centre, delivered as the window system's own, so that
+// what `widget` leaves goes on to the widgets it sits in.
+void turnWheelOver(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // sendEvent() would mark it as the app's own, which Qt hands to `widget` alone.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+TEST_F(SettingsEditorsTest, TheWheelScrollsThePageOverAControlTheUserHasNotChosen) {
+    struct Case {
+        const char* fault;
+        Make make;
+        std::function<void(EditorWorld&)> before;
+        std::function<QWidget*(QWidget*)> control;
+    } cases[] = {
+        {"a percent slider", makeDuskveilEditor, [](EditorWorld&) {},
+         [](QWidget* e) { return named<SteppedSlider>(e, "brightness")->slider(); }},
+        {"a pop-up picker", makeTabSuspenderEditor, [](EditorWorld&) {},
+         [](QWidget* e) { return named<QWidget>(e, "afterMinutes"); }},
+        {"a schedule's time picker",
+         [](SettingsModel& model, QWidget* parent) { return makeStillhourEditor(model, parent); },
+         [](EditorWorld& world) {
+             StillhourSettings record;
+             record.schedules = {FocusSchedule{}};
+             world.storeBefore(record);
+         },
+         [](QWidget* e) { return static_cast<QWidget*>(e->findChild<QTimeEdit*>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EditorWorld world;
+        c.before(world);
+        QScrollArea* page = nullptr;
+        QWidget* editor = nullptr;
+        world.show([&](SettingsModel& model, QWidget* parent) {
+            page = new QScrollArea(parent);
+            page->setWidgetResizable(true);
+            page->setFixedHeight(150);
+            editor = c.make(model, nullptr);
+            page->setWidget(editor);
+            return page;
+        });
+        world.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+        QWidget* control = c.control(editor);
+        ASSERT_NE(control, nullptr);
+        ASSERT_FALSE(control->hasFocus());
+
+        turnWheelOver(control);
+        world.settle();
+        EXPECT_EQ(world.writes(), 0) << "scrolling past a control changes nothing";
+        EXPECT_GT(page->verticalScrollBar()->value(), 0) << "the page scrolls instead";
+
+        control->setFocus();
+        turnWheelOver(control);
+        world.settle();
+        EXPECT_EQ(world.writes(), 1) << "a control the user chose takes the wheel, one save";
+    }
 }
 
 }  // namespace
