@@ -130,6 +130,8 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     feedback_->setTextFormat(Qt::PlainText);
     feedback_->setWordWrap(true);
     feedback_->setMaximumHeight(feedback_->fontMetrics().lineSpacing() * 2 + 2);
+    // A pattern has no place to wrap: without this, a long one would widen the whole page.
+    feedback_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     feedbackRow->addWidget(feedbackIcon_, 0, Qt::AlignTop);
     feedbackRow->addWidget(feedback_, 1);
     editingColumn->addLayout(feedbackRow);

@@ -387,5 +387,12 @@ TEST_F(QuillrunEditorTest, ASwitchedOffScriptShowsItsBoxAndTheKeyboardTurnsItOn)
     EXPECT_EQ(saves(), written + 1);
 }
 
+TEST_F(QuillrunEditorTest, ALongMatchPatternDoesNotWidenThePage) {
+    store({script("A", named("Wide", "// @match https://" + std::string(3000, 'w') + "/*\n"))});
+    open();
+    ASSERT_TRUE(feedback().startsWith("Runs on: "));
+    EXPECT_LT(view_->minimumSizeHint().width(), 1000);
+}
+
 }  // namespace
 }  // namespace velmora::app
