@@ -142,7 +142,10 @@ void StillhourEditor::showSessionState() {
     running_->setVisible(running);
     idle_->setVisible(!running);
     if (running) {
-        const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(until));
+        // The extensions may store any number; a later end than a date can hold reads as the
+        // latest one (the last of JavaScript's dates), since converting it would be undefined.
+        constexpr double kLatestEnd = 8.64e15;
+        const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::min(until, kLatestEnd)));
         runningText_->setText(settingsText("Focusing until ") +
                               locale_.toString(end.time(), QLocale::ShortFormat));
     }

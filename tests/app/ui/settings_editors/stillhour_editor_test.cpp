@@ -92,6 +92,25 @@ TEST(StillhourEditorTest, ASessionInThePastShowsTheStartButtons) {
     EXPECT_EQ(world.writes(), 0);
 }
 
+// An extension may store any number; one beyond what a clock can count to still shows a
+// running session with a time of day, and is kept as stored.
+TEST(StillhourEditorTest, AnEndBeyondAnyClockShowsARunningSessionWithATime) {
+    for (const double end : {1e19, 1e300}) {
+        SCOPED_TRACE(end);
+        EditorWorld world;
+        S record;
+        record.sessionUntil = end;
+        world.storeBefore(record);
+        StillhourEditor* editor = showEditor(world);
+        EXPECT_TRUE(editor->showsSession());
+        const QString time = editor->sessionText().mid(QString("Focusing until ").size());
+        EXPECT_TRUE(kUnitedStates.toTime(time, QLocale::ShortFormat).isValid())
+            << editor->sessionText().toStdString();
+        EXPECT_EQ(world.writes(), 0);
+        EXPECT_EQ(world.stored<S>().sessionUntil, end);
+    }
+}
+
 TEST(StillhourEditorTest, OffDisablesOnlyTheSessionControls) {
     EditorWorld world;
     S record;
