@@ -394,5 +394,25 @@ TEST_F(QuillrunEditorTest, ALongMatchPatternDoesNotWidenThePage) {
     EXPECT_LT(view_->minimumSizeHint().width(), 1000);
 }
 
+TEST_F(QuillrunEditorTest, TypingAfterTheListIsReorderedElsewhereEditsTheScriptShown) {
+    store({script("A", named("First")), script("B", named("Second"))});
+    open();
+    ASSERT_EQ(view_->selectedID(), "A");
+    QTest::keyClicks(editor(), "a");
+    world_.settle();
+    const int position = editor()->textCursor().position();
+
+    std::vector<UserScript> reordered = {items()[1], items()[0]};
+    store(reordered);
+    EXPECT_EQ(names(), (QStringList{"Second", "First"}));
+    EXPECT_EQ(editor()->textCursor().position(), position);
+
+    QTest::keyClicks(editor(), "b");
+    world_.settle();
+    EXPECT_EQ(items()[0].code, named("Second"));
+    EXPECT_EQ(items()[1].code, "ab" + named("First"));
+    EXPECT_EQ(list()->currentRow(), 1);
+}
+
 }  // namespace
 }  // namespace velmora::app
