@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <ctime>
@@ -398,6 +401,22 @@ TEST_F(VigilonEditorTest, ALongNameOrAddressStaysOnOneLineWithoutWideningThePage
     EXPECT_LT(view_->minimumSizeHint().width(), 1000);
     auto* name = in<QLabel>(0, "name");
     EXPECT_LE(name->sizeHint().height(), name->fontMetrics().height() + 4);
+}
+
+TEST_F(VigilonEditorTest, TheWheelOverAnIntervalPickerNotChosenChangesNothing) {
+    open({page("A", "https://a.example/")});
+    auto* interval = in<QComboBox>(0, "interval");
+    ASSERT_FALSE(interval->hasFocus());
+    const QPointF centre = QRectF(interval->rect()).center();
+    QWheelEvent wheel(centre, interval->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window system's own, so that what the picker leaves goes on to the page.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(interval, &wheel);
+    world_.settle();
+    EXPECT_EQ(pages()[0].intervalMinutes, 60);
+    EXPECT_EQ(interval->currentText(), "Every hour");
+    EXPECT_EQ(saves(), 0);
 }
 
 }  // namespace
