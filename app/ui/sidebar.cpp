@@ -1,8 +1,10 @@
 #include "app/ui/sidebar.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include "app/core/app_model.h"
 #include "app/core/extension_status_model.h"
@@ -73,6 +75,22 @@ StatusDot* Sidebar::dotFor(Module module) const {
 }
 
 QSize Sidebar::sizeHint() const { return {kIdealWidth, QListWidget::sizeHint().height()}; }
+
+// The dots sit in a layer that lets clicks through to their rows, which keeps the help events
+// from them too; their texts are shown from here.
+bool Sidebar::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const auto& [module, dot] : dots_) {
+            const QRect area(dot->mapTo(viewport(), QPoint(0, 0)), dot->size());
+            if (dot->isVisible() && area.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), dot->toolTip(), viewport(), area);
+                return true;
+            }
+        }
+    }
+    return QListWidget::viewportEvent(event);
+}
 
 void Sidebar::addHeader(const QString& title) {
     auto* header = new QListWidgetItem(title, this);

@@ -31,6 +31,9 @@ class Sidebar : public QListWidget {
 
     QSize sizeHint() const override;
 
+  protected:
+    bool viewportEvent(QEvent* event) override;
+
   private:
     void addHeader(const QString& title);
     void addPageRow(const QString& title, std::string_view symbol, Destination destination);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -194,6 +196,19 @@ TEST_F(ContentViewTest, DotsFollowTheStatesAndToolsSharingAnExtensionAgree) {
               sidebar().dotFor(Module::drawerly)->color());
     EXPECT_EQ(sidebar().dotFor(Module::drawerly)->state(), State::disabled);
     EXPECT_EQ(sidebar().dotFor(Module::tabSuspender)->state(), State::disabled);
+}
+
+// The dots sit in a layer that lets clicks through to their rows; their help texts still show.
+TEST_F(ContentViewTest, PointingAtADotShowsItsHelpText) {
+    view().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view()));
+    StatusDot* dot = sidebar().dotFor(Module::stillhour);
+    const QPoint centre = dot->mapTo(sidebar().viewport(), dot->rect().center());
+    QHelpEvent help(QEvent::ToolTip, centre, sidebar().viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(sidebar().viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Off in Safari");
+    QToolTip::hideText();
 }
 
 TEST_F(ContentViewTest, BecomingActiveReloadsTheSettingsAndRefreshesTheStates) {
