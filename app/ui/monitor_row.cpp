@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +12,7 @@
 
 #include "app/ui/relative_date.h"
 #include "app/ui/system_symbols.h"
+#include "app/ui/wheel_focus.h"
 
 namespace velmora::app {
 
@@ -54,22 +54,6 @@ class OneLineLabel : public QLabel {
 };
 
 namespace {
-
-// Leaves a wheel turned over an unfocused control to the page around it, so that scrolling the
-// list past a row never changes, and saves, that row's interval.
-class WheelPassThrough final : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 const char* const kIntervalTitles[] = {"Every 15 minutes", "Every hour", "Every 6 hours",
                                        "Every day"};
@@ -125,8 +109,7 @@ MonitorRow::MonitorRow(QWidget* parent) : QWidget(parent) {
     interval_->setObjectName("interval");
     interval_->setFixedWidth(160);
     // Without this the wheel itself would give the picker focus.
-    interval_->setFocusPolicy(Qt::StrongFocus);
-    interval_->installEventFilter(new WheelPassThrough(interval_));
+    takeWheelOnlyWhenFocused(interval_);
     for (std::size_t i = 0; i < std::size(kMonitorIntervals); ++i) {
         interval_->addItem(tr(kIntervalTitles[i]), kMonitorIntervals[i]);
     }

@@ -14,24 +14,6 @@
 #include "app/ui/system_symbols.h"
 
 namespace velmora::app {
-namespace {
-
-// Leaves a wheel turned over an unfocused control to the widgets around it.
-class WheelPassThrough final : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
 
 CardColumn makeCard(const char* title, QWidget* parent) {
     auto* content = new QWidget;
@@ -72,12 +54,6 @@ QIcon editorIcon(std::string_view symbol, QStyle::StandardPixmap fallback, const
     const QIcon icon = symbolIcon(symbol);
     if (!icon.isNull() && !icon.pixmap(16, 16).isNull()) return icon;
     return widget->style()->standardIcon(fallback, nullptr, widget);
-}
-
-void takeWheelOnlyWhenFocused(QWidget* control) {
-    // Pickers and time fields would otherwise take focus from the wheel itself.
-    control->setFocusPolicy(Qt::StrongFocus);
-    control->installEventFilter(new WheelPassThrough(control));
 }
 
 QWidget* makeCardStack(QWidget* parent, QVBoxLayout** column) {

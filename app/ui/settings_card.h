@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "app/ui/wheel_focus.h"
+
 class QFrame;
 class QIcon;
 class QLabel;
@@ -40,11 +42,6 @@ void useSecondaryColour(QWidget* widget);
 // The icon of a symbol name, or the style's own `fallback` where the icon theme has neither
 // it nor a generic icon (a bare or headless desktop), so that icon-only buttons never vanish.
 QIcon editorIcon(std::string_view symbol, QStyle::StandardPixmap fallback, const QWidget* widget);
-
-// A turn of the wheel changes `control` (a slider, picker or time field) only once the user has
-// chosen it by giving it focus; before that the wheel scrolls the page the control sits in, so
-// that scrolling past a control never changes, and saves, its value.
-void takeWheelOnlyWhenFocused(QWidget* control);
 
 // Several cards one after another, as one widget: the editors that bring more than one card.
 QWidget* makeCardStack(QWidget* parent, QVBoxLayout** column);
