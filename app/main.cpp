@@ -9,11 +9,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/core/app_environment.h"
-#include "app/core/app_model.h"
-#include "app/platform/browser_integration.h"
-#include "app/platform/single_instance.h"
-#include "app/ui/app_shell.h"
+#include "app/core/app_model/app_model.h"
+#include "app/platform/browsers/browser_integration.h"
+#include "app/platform/single_instance/single_instance.h"
+#include "app/system_environment.h"
+#include "app/ui/shell/app_shell.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 #include <QPointer>
 #include <QThread>
 
-#include "app/core/velmora_extension.h"
-#include "app/platform/content_blocker_reloader.h"
-#include "app/platform/main_thread_executor.h"
+#include "app/platform/content_blocker/content_blocker_reloader.h"
+#include "app/platform/main_thread/main_thread_executor.h"
 #include "shared/shared_store.h"
 #include "shared/shared_store_observer.h"
 
@@ -47,7 +46,7 @@ void SettingsModel::reload() {
 void SettingsModel::persist(SettingsKey key, const std::optional<std::string>& bytes) {
     if (bytes) store_.save(*bytes, key);
     if (key == SettingsKey::cookies) {
-        reloader_.reloadContentBlocker(bundleIdentifier(VelmoraExtension::crumbgate));
+        reloader_.reloadContentBlocker(kContentBlockerIdentifier);
     }
 }
 

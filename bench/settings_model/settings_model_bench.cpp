@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/model/settings_model.h"
-#include "app/platform/content_blocker_reloader.h"
+#include "app/platform/content_blocker/content_blocker_reloader.h"
 #include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
 #include "shared/shared_store.h"

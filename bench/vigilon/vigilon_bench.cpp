@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/notification_router.h"
-#include "app/core/page_text_loader.h"
-#include "app/core/vigilon_engine.h"
+#include "app/core/watch/notification_router.h"
+#include "app/core/watch/page_text_loader.h"
+#include "app/core/watch/vigilon_engine.h"
 #include "app/model/settings_model.h"
-#include "app/platform/content_blocker_reloader.h"
-#include "app/platform/user_notifications.h"
-#include "app/platform/workspace.h"
+#include "app/platform/content_blocker/content_blocker_reloader.h"
+#include "app/platform/notifications/user_notifications.h"
+#include "app/platform/workspace/workspace.h"
 #include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
 #include "shared/shared_store.h"

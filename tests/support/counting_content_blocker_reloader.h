@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/platform/content_blocker_reloader.h"
+#include "app/platform/content_blocker/content_blocker_reloader.h"
 
 namespace velmora::testing {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "app/platform/access_prompt.h"
+#include "app/platform/calendar/access_prompt.h"
 
 namespace velmora::testing {
 

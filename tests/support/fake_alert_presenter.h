@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/platform/alert_presenter.h"
+#include "app/platform/alerts/alert_presenter.h"
 
 namespace velmora::testing {
 

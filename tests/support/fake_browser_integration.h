@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/browser_integration.h"
+#include "app/platform/browsers/browser_integration.h"
 
 namespace velmora::testing {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/platform/extension_state_source.h"
+#include "app/platform/browsers/extension_state_source.h"
 
 namespace velmora::testing {
 

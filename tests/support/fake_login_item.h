@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/platform/login_item.h"
+#include "app/platform/autostart/login_item.h"
 
 namespace velmora::testing {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/platform/system_info.h"
+#include "app/platform/system/system_info.h"
 
 namespace velmora::testing {
 

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QUrl>
 
-#include "app/platform/workspace.h"
+#include "app/platform/workspace/workspace.h"
 
 namespace velmora::testing {
 

@@ -1,4 +1,4 @@
-#include "app/core/app_model.h"
+#include "app/core/app_model/app_model.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/app_environment.h"
-#include "app/core/page_text_source.h"
-#include "app/platform/extension_state_source.h"
-#include "app/platform/freedesktop_notification_center.h"
-#include "app/platform/single_instance.h"
-#include "app/platform/vdir_calendar_store.h"
+#include "app/core/app_model/app_environment.h"
+#include "app/core/watch/page_text_source.h"
+#include "app/platform/browsers/extension_state_source.h"
+#include "app/platform/calendar/vdir_calendar_store.h"
+#include "app/platform/notifications/freedesktop_notification_center.h"
+#include "app/platform/single_instance/single_instance.h"
 #include "counting_content_blocker_reloader.h"
 #include "fake_alert_presenter.h"
+#include "fake_event_confirmation_presenter.h"
 #include "fake_notification_service.h"
 #include "fake_system_info.h"
 #include "fake_workspace.h"
@@ -76,6 +77,7 @@ class AppModelTest : public ::testing::Test {
         environment_.standardDefaults = preferences_.get();
         environment_.systemInfo = &systemInfo_;
         environment_.alerts = &alerts_;
+        environment_.eventConfirmations = &eventConfirmations_;
         environment_.extensionStates = &extensionStates_;
         environment_.makePageTextSource = [] { return std::make_unique<SilentPageTextSource>(); };
     }
@@ -108,6 +110,7 @@ class AppModelTest : public ::testing::Test {
     testing::FakeWorkspace workspace_;
     testing::FakeSystemInfo systemInfo_;
     testing::FakeAlertPresenter alerts_;
+    testing::FakeEventConfirmationPresenter eventConfirmations_;
     NoStateExtensionStateSource extensionStates_;
     AppEnvironment environment_;
 };

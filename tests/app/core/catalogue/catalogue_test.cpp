@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/catalogue_hosts.h"
-#include "app/core/module.h"
-#include "app/core/velmora_extension.h"
+#include "app/core/catalogue/catalogue_hosts.h"
+#include "app/core/catalogue/module.h"
+#include "app/core/catalogue/velmora_extension.h"
 
 namespace velmora {
 namespace {

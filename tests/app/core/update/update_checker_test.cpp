@@ -1,4 +1,4 @@
-#include "app/core/update_checker.h"
+#include "app/core/update/update_checker.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -10,8 +10,8 @@
 #include <string>
 #include <variant>
 
-#include "app/core/update_feed_address.h"
-#include "app/core/update_feed_fetch.h"
+#include "app/core/update/update_feed_address.h"
+#include "app/core/update/update_feed_fetch.h"
 #include "fake_alert_presenter.h"
 #include "fake_system_info.h"
 #include "fake_workspace.h"

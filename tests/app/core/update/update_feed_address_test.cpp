@@ -1,4 +1,4 @@
-#include "app/core/update_feed_address.h"
+#include "app/core/update/update_feed_address.h"
 
 #include <gtest/gtest.h>
 

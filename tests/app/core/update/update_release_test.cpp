@@ -1,4 +1,4 @@
-#include "app/core/update_release.h"
+#include "app/core/update/update_release.h"
 
 #include <gtest/gtest.h>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "app/ui/content_view.h"
+#include "app/ui/shell/content_view.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/extension_status_model.h"
+#include "app/core/extensions/extension_status_model.h"
 #include "app/model/settings_model.h"
-#include "app/ui/module_detail_view.h"
-#include "app/ui/privacy_view.h"
-#include "app/ui/setup_view.h"
-#include "app/ui/sidebar.h"
-#include "app/ui/status_dot.h"
+#include "app/ui/controls/status_dot.h"
+#include "app/ui/pages/module_detail_view.h"
+#include "app/ui/pages/privacy_view.h"
+#include "app/ui/pages/setup_view.h"
+#include "app/ui/shell/sidebar.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 

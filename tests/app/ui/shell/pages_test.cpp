@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/extension_status_model.h"
-#include "app/ui/card.h"
-#include "app/ui/module_detail_view.h"
-#include "app/ui/module_icon.h"
-#include "app/ui/privacy_view.h"
-#include "app/ui/setup_view.h"
+#include "app/core/extensions/extension_status_model.h"
+#include "app/ui/controls/card.h"
+#include "app/ui/controls/module_icon.h"
+#include "app/ui/pages/module_detail_view.h"
+#include "app/ui/pages/privacy_view.h"
+#include "app/ui/pages/setup_view.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 

@@ -12,15 +12,16 @@
 #include <memory>
 #include <string>
 
-#include "app/core/app_environment.h"
-#include "app/core/app_model.h"
-#include "app/core/page_text_source.h"
-#include "app/platform/user_notifications.h"
-#include "app/platform/vdir_calendar_store.h"
+#include "app/core/app_model/app_environment.h"
+#include "app/core/app_model/app_model.h"
+#include "app/core/watch/page_text_source.h"
+#include "app/platform/calendar/vdir_calendar_store.h"
+#include "app/platform/notifications/user_notifications.h"
 #include "counting_content_blocker_reloader.h"
 #include "fake_alert_presenter.h"
 #include "fake_browser_integration.h"
 #include "fake_defaults_store.h"
+#include "fake_event_confirmation_presenter.h"
 #include "fake_extension_state_source.h"
 #include "fake_notify_center.h"
 #include "fake_system_info.h"
@@ -61,6 +62,7 @@ class ShellTest : public ::testing::Test {
         environment_.standardDefaults = &standardDefaults_;
         environment_.systemInfo = &systemInfo_;
         environment_.alerts = &alerts_;
+        environment_.eventConfirmations = &eventConfirmations_;
         environment_.extensionStates = &extensionStates_;
         environment_.makePageTextSource = [] { return std::make_unique<SilentPageTextSource>(); };
     }
@@ -88,6 +90,7 @@ class ShellTest : public ::testing::Test {
     FakeWorkspace workspace_;
     FakeSystemInfo systemInfo_;
     FakeAlertPresenter alerts_;
+    FakeEventConfirmationPresenter eventConfirmations_;
     FakeExtensionStateSource extensionStates_;
     FakeBrowserIntegration browser_;
     app::AppEnvironment environment_;

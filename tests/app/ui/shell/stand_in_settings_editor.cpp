@@ -2,7 +2,7 @@
 // shell's tests see what becomes of an editor's unsaved text without depending on the editors.
 #include <QLineEdit>
 
-#include "app/ui/settings_editor_factory.h"
+#include "app/ui/pages/settings_editor_factory.h"
 
 namespace velmora::app {
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "app/ui/content_view.h"
-#include "app/ui/module_detail_view.h"
+#include "app/ui/pages/module_detail_view.h"
+#include "app/ui/shell/content_view.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/core/app_preferences.h"
-#include "app/core/send_processor.h"
-#include "app/core/update_checker.h"
-#include "app/core/vigilon_engine.h"
+#include "app/core/send/send_processor.h"
+#include "app/core/update/update_checker.h"
+#include "app/core/watch/vigilon_engine.h"
+#include "app/model/app_preferences.h"
 #include "app/model/settings_model.h"
-#include "app/ui/app_shell.h"
-#include "app/ui/content_view.h"
-#include "app/ui/main_window.h"
-#include "app/ui/menu_bar_extra.h"
-#include "app/ui/sidebar.h"
+#include "app/ui/shell/app_shell.h"
+#include "app/ui/shell/content_view.h"
+#include "app/ui/shell/main_window.h"
+#include "app/ui/shell/sidebar.h"
+#include "app/ui/shell/tray_icon.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 
@@ -56,22 +56,22 @@ class TrayAndWindowTest : public testing::ShellTest {
         if (!shell_) shell_ = std::make_unique<AppShell>(model(), browser_);
         return *shell_;
     }
-    MenuBarExtra& extra() { return shell().menuBarExtra(); }
+    TrayIcon& tray() { return shell().trayIcon(); }
 
     std::unique_ptr<AppShell> shell_;
 };
 
 TEST_F(TrayAndWindowTest, TrayMenuHoldsItsItemsInOrder) {
-    const QMenu& menu = *extra().menu();
-    emit extra().menu()->aboutToShow();
+    const QMenu& menu = *tray().menu();
+    emit tray().menu()->aboutToShow();
     EXPECT_EQ(menuTexts(menu),
               (QStringList{"Open Velmora", "—", "Watching 0 pages", "Check Pages Now", "—",
                            "Check for Updates…", "—", "Quit Velmora"}));
     EXPECT_FALSE(action(menu, "watching")->isEnabled());
     EXPECT_FALSE(action(menu, "checkPagesNow")->isEnabled()) << "nothing to check";
     EXPECT_EQ(action(menu, "quit")->shortcut(), QKeySequence(QKeySequence::Quit));
-    EXPECT_EQ(extra().trayIcon()->contextMenu(), extra().menu());
-    EXPECT_FALSE(extra().trayIcon()->icon().isNull());
+    EXPECT_EQ(tray().trayIcon()->contextMenu(), tray().menu());
+    EXPECT_FALSE(tray().trayIcon()->icon().isNull());
 }
 
 TEST_F(TrayAndWindowTest, CheckPagesNowCountsAndPassesOnlyTheEnabledPagesInOrder) {
@@ -79,8 +79,8 @@ TEST_F(TrayAndWindowTest, CheckPagesNowCountsAndPassesOnlyTheEnabledPagesInOrder
     const Vigilon first = page("https://first.example/", true);
     const Vigilon second = page("https://second.example/", true);
     model().settings().set(VigilonSettings{{off, first, second}});
-    const QMenu& menu = *extra().menu();
-    emit extra().menu()->aboutToShow();
+    const QMenu& menu = *tray().menu();
+    emit tray().menu()->aboutToShow();
     EXPECT_EQ(action(menu, "watching")->text(), "Watching 2 pages");
     ASSERT_TRUE(action(menu, "checkPagesNow")->isEnabled());
 
@@ -98,7 +98,7 @@ TEST_F(TrayAndWindowTest, CheckPagesNowCountsAndPassesOnlyTheEnabledPagesInOrder
 TEST_F(TrayAndWindowTest, CheckForUpdatesStartsAUserCheckFromTheTrayEvenWhileOneRuns) {
     shell().openMainWindow();
     QAction* command = shell().mainWindow()->checkForUpdatesAction();
-    QAction* item = action(*extra().menu(), "checkForUpdates");
+    QAction* item = action(*tray().menu(), "checkForUpdates");
     ASSERT_TRUE(command && item);
 
     ASSERT_TRUE(waitUntil([&] { return !model().updates().isChecking(); }, 15000))
@@ -138,24 +138,24 @@ TEST_F(TrayAndWindowTest, TrayIconFollowsTheShowMenuBarItemPreference) {
         model_.reset();
         standardDefaults_.removeValue(kShowMenuBarItemKey);
         if (c.stored) standardDefaults_.setValue(kShowMenuBarItemKey, *c.stored);
-        EXPECT_EQ(extra().trayIcon()->isVisible(), c.shown);
+        EXPECT_EQ(tray().trayIcon()->isVisible(), c.shown);
     }
 
     // A change made while running shows or hides it at once, and is stored.
     shell_.reset();
     model_.reset();
     standardDefaults_.removeValue(kShowMenuBarItemKey);
-    ASSERT_TRUE(extra().trayIcon()->isVisible());
+    ASSERT_TRUE(tray().trayIcon()->isVisible());
     model().preferences().setShowMenuBarItem(false);
-    EXPECT_FALSE(extra().trayIcon()->isVisible());
+    EXPECT_FALSE(tray().trayIcon()->isVisible());
     EXPECT_EQ(standardDefaults_.value(kShowMenuBarItemKey), platform::DefaultsValue(false));
     model().preferences().setShowMenuBarItem(true);
-    EXPECT_TRUE(extra().trayIcon()->isVisible());
+    EXPECT_TRUE(tray().trayIcon()->isVisible());
 }
 
 TEST_F(TrayAndWindowTest, TheOneWindowOpensClosesAndReopensAfresh) {
     EXPECT_EQ(shell().mainWindow(), nullptr) << "nothing opens by itself";
-    action(*extra().menu(), "openVelmora")->trigger();
+    action(*tray().menu(), "openVelmora")->trigger();
     QPointer<MainWindow> window = shell().mainWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());

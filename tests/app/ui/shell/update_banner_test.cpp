@@ -1,4 +1,4 @@
-#include "app/ui/update_banner.h"
+#include "app/ui/shell/update_banner.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <chrono>
 #include <memory>
 
-#include "app/core/update_checker.h"
-#include "app/core/update_feed_address.h"
+#include "app/core/update/update_checker.h"
+#include "app/core/update/update_feed_address.h"
 #include "fake_alert_presenter.h"
 #include "fake_defaults_store.h"
 #include "fake_system_info.h"

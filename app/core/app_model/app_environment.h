@@ -1,0 +1,51 @@
+// The stand-ins the app's models run on. The app runs on the system's (SystemAppEnvironment,
+// beside main.cpp); tests hand in their own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/update/update_checker.h"
+#include "shared/send_queue.h"
+
+namespace velmora {
+class SharedStore;
+}
+namespace velmora::platform {
+class DefaultsStore;
+class NotifyCenter;
+}  // namespace velmora::platform
+
+namespace velmora::app {
+
+class AlertPresenter;
+class CalendarStore;
+class ContentBlockerReloader;
+class EventConfirmationPresenter;
+class ExtensionStateSource;
+class PageTextSource;
+class SystemInfo;
+class UserNotificationCenter;
+class Workspace;
+
+// Every pointer must outlive the app model made on it.
+struct AppEnvironment {
+    SharedStore* sharedStore = nullptr;
+    ContentBlockerReloader* contentBlockerReloader = nullptr;
+    platform::NotifyCenter* notifyCenter = nullptr;
+    std::optional<SendQueue> sendQueue;
+    std::function<std::unique_ptr<CalendarStore>()> makeCalendarStore;
+    UserNotificationCenter* notifications = nullptr;
+    Workspace* workspace = nullptr;
+    // The app's own preferences ("SkippedUpdateBuild", "AppcastURL", calendar access).
+    platform::DefaultsStore* standardDefaults = nullptr;
+    const SystemInfo* systemInfo = nullptr;
+    AlertPresenter* alerts = nullptr;
+    EventConfirmationPresenter* eventConfirmations = nullptr;
+    ExtensionStateSource* extensionStates = nullptr;
+    std::function<std::unique_ptr<PageTextSource>()> makePageTextSource;
+    UpdateCheckerOptions updateOptions = UpdateCheckerOptions::standard();
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,88 @@
+#include "app/core/app_model/app_model.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+#include "app/core/app_model/app_environment.h"
+#include "app/core/extensions/extension_status_model.h"
+#include "app/core/send/send_processor.h"
+#include "app/core/update/update_checker.h"
+#include "app/core/watch/notification_router.h"
+#include "app/core/watch/page_text_source.h"
+#include "app/core/watch/vigilon_engine.h"
+#include "app/model/app_preferences.h"
+#include "app/model/settings_model.h"
+#include "app/platform/calendar/calendar_store.h"
+#include "platform/notify_center.h"
+
+namespace velmora::app {
+namespace {
+
+// The path's words: percent-decoded, empty ones (from repeated or trailing slashes) dropped.
+QStringList pathWords(const QUrl& url) {
+    QStringList words;
+    const QStringList parts = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        words.append(QUrl::fromPercentEncoding(part.toUtf8()));
+    }
+    return words;
+}
+
+}  // namespace
+
+// Members are made in the body, one step after another, because the order is the app's
+// start-up sequence and must not follow the order of their declaration.
+AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject(parent) {
+    selection_ = Destination::setup();
+    pendingNewScript_ = false;
+    notifications_ = environment.notifications;
+    preferences_ = std::make_unique<AppPreferences>(*environment.standardDefaults);
+    settings_ = std::make_unique<SettingsModel>(*environment.sharedStore,
+                                                *environment.contentBlockerReloader);
+    status_ = std::make_unique<ExtensionStatusModel>(*environment.extensionStates);
+    sender_ = std::make_unique<SendProcessor>(
+        *environment.sendQueue, environment.makeCalendarStore(), *environment.notifications,
+        *environment.eventConfirmations);
+    updates_ = std::make_unique<UpdateChecker>(*environment.standardDefaults,
+                                               *environment.systemInfo, *environment.alerts,
+                                               *environment.workspace, environment.updateOptions);
+    router_ = std::make_unique<NotificationRouter>(*environment.workspace);
+    monitors_ = std::make_unique<VigilonEngine>(*settings_, *environment.notifications, *router_,
+                                                environment.makePageTextSource());
+    updates_->start();
+    monitors_->start();
+    sendRequests_ = sender_->observeSendRequests(*environment.notifyCenter);
+    sender_->processPending();
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::setSelection(std::optional<Destination> selection) {
+    if (selection == selection_) return;
+    selection_ = selection;
+    emit selectionChanged();
+}
+
+void AppModel::setPendingNewScript(bool pending) {
+    if (pending == pendingNewScript_) return;
+    pendingNewScript_ = pending;
+    emit pendingNewScriptChanged();
+}
+
+void AppModel::open(const QUrl& url) {
+    const QStringList words = pathWords(url);
+    const std::optional<Module> tool =
+        words.isEmpty() ? std::nullopt : parseRawValue<Module>(words.first().toStdString());
+    if (!tool) {
+        setSelection(Destination::setup());
+        return;
+    }
+    setSelection(Destination::module(*tool));
+    if (*tool == Module::quillrun && words.size() > 1 && words.at(1) == QLatin1String("new")) {
+        setPendingNewScript(true);
+    }
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,43 @@
+// Finds the first date or time that English text names: "tomorrow at 3pm", "Friday",
+// "March 5, 2026", "5th of March", "2026-03-05", "15:30", "noon", "3-5 pm",
+// "from 2pm to 4pm". Prices, versions, phone numbers and bare numbers are not dates.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "app/core/dates/local_calendar.h"
+
+namespace velmora::app {
+
+struct DateMatch {
+    // The phrase, in UTF-16 units of the text searched: [location, location + length).
+    std::size_t location = 0;
+    std::size_t length = 0;
+    // When it starts. A date without a time starts at local midnight.
+    Instant date = 0;
+    // Seconds from start to end for a range ("3-5 pm"); 0 when the phrase names one moment.
+    double duration = 0;
+    // Whether the phrase names a time of day. A day alone starts at its first moment, which is
+    // not midnight where the clocks skip midnight.
+    bool namesTime = false;
+};
+
+class DateDetector {
+  public:
+    // Dates are read in `calendar`'s time zone; it must outlive the detector.
+    explicit DateDetector(const LocalCalendar& calendar) : calendar_(calendar) {}
+
+    // The leftmost phrase of `text` that names a date or a time, relative to `now`:
+    // - a day without a year is the next such day from today on (today included);
+    // - a weekday is the next such day from today on ("next Friday": after today);
+    // - a time without a day is today's when it is still to come, else tomorrow's.
+    // None when the text names no date.
+    std::optional<DateMatch> firstMatch(std::u16string_view text, Instant now) const;
+
+  private:
+    const LocalCalendar& calendar_;
+};
+
+}  // namespace velmora::app

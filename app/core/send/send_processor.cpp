@@ -1,0 +1,173 @@
+#include "app/core/send/send_processor.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/core/send/event_confirmation.h"
+#include "app/core/send/event_draft.h"
+#include "app/core/text/grapheme_text.h"
+#include "app/platform/calendar/calendar_store.h"
+#include "app/platform/main_thread/main_thread_executor.h"
+#include "app/platform/notifications/user_notifications.h"
+#include "platform/notify_center.h"
+#include "shared/notification_names.h"
+#include "shared/uuid.h"
+
+namespace velmora::app {
+namespace {
+
+QString remindersNotAllowedText() {
+    return QObject::tr("Allow Velmora to use Reminders in System Settings › Privacy & Security.");
+}
+QString calendarNotAllowedText() {
+    return QObject::tr("Allow Velmora to use Calendar in System Settings › Privacy & Security.");
+}
+
+QString joinedParts(const QStringList& parts) {
+    QStringList kept;
+    for (const QString& part : parts) {
+        if (!part.isEmpty()) kept << part;
+    }
+    return kept.join(QStringLiteral("\n\n"));
+}
+
+// The item's URL when the text parses as one; the store keeps only valid absolute ones.
+QUrl parsedUrl(const QString& text) {
+    if (text.isEmpty()) return {};
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
+}
+
+}  // namespace
+
+SendProcessor::SendProcessor(SendQueue queue, std::unique_ptr<CalendarStore> store,
+                             UserNotificationCenter& notifications,
+                             EventConfirmationPresenter& confirmations, QObject* parent)
+    : QObject(parent),
+      queue_(std::move(queue)),
+      store_(std::move(store)),
+      notifications_(&notifications),
+      confirmations_(confirmations) {}
+
+SendProcessor::~SendProcessor() = default;
+
+void SendProcessor::processPending() {
+    // One transaction: what an extension appends meanwhile stays queued for the next pass,
+    // which its own notice starts.
+    const std::vector<SendRequest> requests = queue_.takeAll();
+    for (const SendRequest& request : requests) {
+        switch (request.target) {
+            case SendRequest::Target::reminders:
+                // After the pass, in order: each waits for its own access answer.
+                QTimer::singleShot(0, this, [this, request] { addReminder(request); });
+                break;
+            case SendRequest::Target::notes:
+                sendToNotes(request);
+                break;
+            case SendRequest::Target::calendar:
+                presentEventDraft(request);
+                break;
+        }
+    }
+}
+
+void SendProcessor::addReminder(const SendRequest& request) {
+    QPointer<SendProcessor> self(this);
+    store_->requestFullAccessToReminders([self, request](bool granted, const QString&) {
+        if (!self) return;
+        if (!granted) {
+            self->notify(remindersNotAllowedText(), QString());
+            return;
+        }
+        const QString text = QString::fromStdString(request.text).trimmed();
+        const QString titleSource = text.isEmpty() ? QString::fromStdString(request.title) : text;
+        NewReminder reminder;
+        reminder.title = firstGraphemes(titleSource, kReminderTitleLength);
+        reminder.notes = joinedParts({graphemeCount(text) > kReminderTitleLength ? text : QString(),
+                                      QString::fromStdString(request.url)});
+        reminder.url = parsedUrl(QString::fromStdString(request.url));
+        QString error;
+        if (self->store_->saveReminder(reminder, error)) {
+            self->notify(tr("Added to Reminders"), reminder.title);
+        } else {
+            self->notify(tr("Couldn't add the reminder."), error);
+        }
+    });
+}
+
+void SendProcessor::sendToNotes(const SendRequest& request) {
+    emit activationRequested();
+    const QString text = QString::fromStdString(request.text);
+    const QString head = text.isEmpty() ? QString::fromStdString(request.title) : text;
+    const QString content = joinedParts({head, QString::fromStdString(request.url)});
+    // No notes sharing service exists on this desktop, so the text goes on the clipboard. There
+    // is no notes app to open either; the notification says what to do.
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(content);
+    }
+    notify(tr("Copied — paste it into a note."), QString());
+}
+
+void SendProcessor::presentEventDraft(const SendRequest& request) {
+    QPointer<SendProcessor> self(this);
+    auto answered = [self](std::optional<EventDraft> result) {
+        if (!self || !result) return;
+        QTimer::singleShot(0, self, [self, confirmed = *result] {
+            if (self) self->addEvent(confirmed);
+        });
+    };
+    emit activationRequested();
+    confirmations_.present(EventDraft::fromRequest(request), std::move(answered));
+}
+
+void SendProcessor::addEvent(const EventDraft& draft) {
+    QPointer<SendProcessor> self(this);
+    store_->requestWriteOnlyAccessToEvents([self, draft](bool granted, const QString&) {
+        if (!self) return;
+        if (!granted) {
+            self->notify(calendarNotAllowedText(), QString());
+            return;
+        }
+        NewEvent event;
+        event.title = draft.title;
+        event.start = draft.start;
+        event.end = draft.allDay ? draft.start : draft.end;
+        event.allDay = draft.allDay;
+        event.notes = draft.notes;
+        event.url = parsedUrl(draft.url);
+        QString error;
+        if (self->store_->saveEvent(event, error)) {
+            self->notify(tr("Added to Calendar"), draft.title);
+        } else {
+            self->notify(tr("Couldn't add the event."), error);
+        }
+    });
+}
+
+void SendProcessor::notify(const QString& title, const QString& body) {
+    if (!notifications_) return;
+    // The answer may come after the processor is gone; it needs only the centre.
+    QPointer<UserNotificationCenter> center = notifications_;
+    center->requestAuthorization([center, title, body](bool granted) {
+        if (!granted || !center) return;
+        UserNotification notification;
+        notification.title = title;
+        notification.body = body;
+        notification.identifier = QString::fromStdString(newUuidString());
+        center->add(notification);
+    });
+}
+
+std::unique_ptr<platform::NotifyRegistration> SendProcessor::observeSendRequests(
+    platform::NotifyCenter& center) {
+    QPointer<SendProcessor> self(this);
+    return center.observe(kSendRequestNotification, mainThreadExecutor(), [self] {
+        if (self) self->processPending();
+    });
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,72 @@
+// The app's side of "send to": drains the queue that the extensions fill and turns each request
+// into a reminder, a hand-off to notes, or a proposed calendar event, reporting every outcome as
+// a notification. Everything runs on the main thread.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+#include "shared/send_queue.h"
+
+namespace velmora::platform {
+class NotifyCenter;
+class NotifyRegistration;
+}  // namespace velmora::platform
+
+namespace velmora::app {
+
+class CalendarStore;
+class EventConfirmationPresenter;
+class UserNotificationCenter;
+struct EventDraft;
+
+class SendProcessor : public QObject {
+    Q_OBJECT
+  public:
+    // The processor owns `store`; `notifications` and `confirmations` must outlive it.
+    SendProcessor(SendQueue queue, std::unique_ptr<CalendarStore> store,
+                  UserNotificationCenter& notifications, EventConfirmationPresenter& confirmations,
+                  QObject* parent = nullptr);
+    ~SendProcessor() override;
+
+    // Takes every queued request at once (the queue is empty before anything is handled) and
+    // handles them in order: notes and calendar requests at once, reminders afterwards, in
+    // their order. A request whose handling fails is not put back.
+    void processPending();
+
+    // Adds one reminder once access is granted, then notifies.
+    void addReminder(const SendRequest& request);
+    // Puts the text on the clipboard and says so (there is no notes service to hand it to).
+    void sendToNotes(const SendRequest& request);
+    // Asks the user to confirm the event proposed for the request.
+    void presentEventDraft(const SendRequest& request);
+    // Adds the confirmed event once access is granted, then notifies.
+    void addEvent(const EventDraft& draft);
+    // Posts one notification with this title and body when notifications are allowed.
+    void notify(const QString& title, const QString& body);
+
+    // Runs processPending() on the main thread for every send-request notice, as long as both the
+    // registration and the processor exist.
+    std::unique_ptr<platform::NotifyRegistration> observeSendRequests(
+        platform::NotifyCenter& center);
+
+    CalendarStore& store() const { return *store_; }
+
+  signals:
+    // The app should come to the front: a notes hand-off or a confirmation window.
+    void activationRequested();
+
+  private:
+    SendQueue queue_;
+    std::unique_ptr<CalendarStore> store_;
+    QPointer<UserNotificationCenter> notifications_;
+    EventConfirmationPresenter& confirmations_;
+};
+
+// Characters, counted as a reader sees them, that a reminder's title keeps.
+inline constexpr qsizetype kReminderTitleLength = 250;
+
+}  // namespace velmora::app

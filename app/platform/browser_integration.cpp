@@ -1,7 +1,0 @@
-#include "app/platform/browser_integration.h"
-
-namespace velmora::app {
-
-void LinuxBrowserIntegration::showExtensionSettings(const std::string&) {}
-
-}  // namespace velmora::app

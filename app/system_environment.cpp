@@ -1,0 +1,51 @@
+#include "app/system_environment.h"
+
+#include "app/core/watch/page_text_loader.h"
+#include "app/platform/browsers/extension_state_source.h"
+#include "app/platform/calendar/vdir_calendar_store.h"
+#include "app/platform/content_blocker/content_blocker_reloader.h"
+#include "app/platform/notifications/freedesktop_notification_center.h"
+#include "app/platform/system/system_info.h"
+#include "app/platform/workspace/workspace.h"
+#include "app/ui/dialogs/event_draft_windows.h"
+#include "app/ui/dialogs/message_box_access_prompt.h"
+#include "app/ui/dialogs/message_box_alert_presenter.h"
+#include "platform/notify_center.h"
+#include "shared/app_group.h"
+#include "shared/shared_store.h"
+
+namespace velmora::app {
+
+struct SystemAppEnvironment::Owned {
+    FreedesktopNotificationCenter notifications;
+    XdgWorkspace workspace;
+    LinuxSystemInfo systemInfo;
+    MessageBoxAlertPresenter alerts;
+    MessageBoxAccessPrompt accessPrompt;
+    EventDraftWindows eventConfirmations;
+    NoStateExtensionStateSource extensionStates;
+};
+
+SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>()) {
+    platform::DefaultsStore& preferences = standardDefaults();
+    environment_.sharedStore = &SharedStore::shared();
+    environment_.contentBlockerReloader = &processContentBlockerReloader();
+    environment_.notifyCenter = &platform::processNotifyCenter();
+    environment_.sendQueue.emplace(SendQueue::shared());
+    environment_.makeCalendarStore = [&preferences, prompt = &owned_->accessPrompt] {
+        return std::make_unique<VdirCalendarStore>(preferences, AccessRequester::background,
+                                                   QString(), prompt);
+    };
+    environment_.notifications = &owned_->notifications;
+    environment_.workspace = &owned_->workspace;
+    environment_.standardDefaults = &preferences;
+    environment_.systemInfo = &owned_->systemInfo;
+    environment_.alerts = &owned_->alerts;
+    environment_.eventConfirmations = &owned_->eventConfirmations;
+    environment_.extensionStates = &owned_->extensionStates;
+    environment_.makePageTextSource = [] { return std::make_unique<PageTextLoader>(); };
+}
+
+SystemAppEnvironment::~SystemAppEnvironment() = default;
+
+}  // namespace velmora::app

@@ -1,0 +1,33 @@
+// The on/off dot of a sidebar row.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "app/core/extensions/extension_status_model.h"
+
+namespace velmora::app {
+
+// Unknown reads and looks exactly like disabled: the app cannot tell them apart for the user.
+class StatusDot : public QWidget {
+    Q_OBJECT
+  public:
+    explicit StatusDot(ExtensionStatusModel::State state = ExtensionStatusModel::State::unknown,
+                       QWidget* parent = nullptr);
+
+    ExtensionStatusModel::State state() const { return state_; }
+    void setState(ExtensionStatusModel::State state);
+
+    // The fill the dot is painted with for its state.
+    QColor color() const;
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    ExtensionStatusModel::State state_;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,94 @@
+#include "app/ui/controls/stepped_slider.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <unicode/unum.h>
+#include <unicode/utypes.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "app/model/settings_model.h"
+#include "app/ui/controls/settings_card.h"
+
+namespace velmora::app {
+
+// Qt knows a locale's percent sign but not where it goes ("90 %", "%90"), so the pattern and
+// the digits come from ICU's percent formatter for the same locale.
+QString percentText(double value) {
+    const QLocale locale;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string name = locale.name().toStdString();
+    UNumberFormat* format = unum_open(UNUM_PERCENT, nullptr, 0, name.c_str(), nullptr, &status);
+    if (U_SUCCESS(status)) {
+        unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, 0);
+        UChar text[64];
+        const int32_t length = unum_formatDouble(format, value / 100, text,
+                                                 int32_t(std::size(text)), nullptr, &status);
+        unum_close(format);
+        if (U_SUCCESS(status) && length > 0 && length <= int32_t(std::size(text))) {
+            return QString(reinterpret_cast<const QChar*>(text), length);
+        }
+    }
+    return locale.toString(value, 'f', 0) + locale.percent();
+}
+
+SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest, double step,
+                             Format format, SettingsModel& model, SettingsKey key, Read read,
+                             Write write, QWidget* parent)
+    : QWidget(parent),
+      lowest_(lowest),
+      step_(step),
+      format_(std::move(format)),
+      read_(std::move(read)),
+      write_(std::move(write)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new QLabel(title, this));
+    heading->addStretch(1);
+    readout_ = new QLabel(this);
+    readout_->setObjectName("readout");
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(readout_->font().pointSizeF());
+    readout_->setFont(digits);
+    useSecondaryColour(readout_);
+    heading->addWidget(readout_);
+    column->addLayout(heading);
+
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setRange(0, int(std::lround((highest - lowest) / step)));
+    slider_->setSingleStep(1);
+    slider_->setPageStep(1);
+    takeWheelOnlyWhenFocused(slider_);
+    column->addWidget(slider_);
+
+    showValue(read_());
+    connect(&model, &SettingsModel::changed, this, [this, key](SettingsKey changed) {
+        if (changed == key) showValue(read_());
+    });
+    // Signals are blocked while the model's value is shown, so this fires for the user alone:
+    // each step of a drag is one edit.
+    connect(slider_, &QSlider::valueChanged, this,
+            [this](int position) { write_(lowest_ + position * step_); });
+}
+
+QString SteppedSlider::readout() const { return readout_->text(); }
+
+void SteppedSlider::showValue(double value) {
+    readout_->setText(format_(value));
+    const QSignalBlocker blocker(slider_);
+    const double position = std::isfinite(value) ? (value - lowest_) / step_ : 0;
+    slider_->setValue(int(std::clamp(std::round(position), 0.0, double(slider_->maximum()))));
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,65 @@
+#include "app/ui/dialogs/message_box_access_prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+#include <utility>
+
+namespace velmora::app {
+namespace {
+
+QString translate(const char* text) {
+    return QCoreApplication::translate("MessageBoxAccessPrompt", text);
+}
+
+QString question(CalendarEntityType type) {
+    return type == CalendarEntityType::reminder
+               ? translate("\u201CVelmora\u201D Would Like to Access Your Reminders")
+               : translate("\u201CVelmora\u201D Would Like to Add to Your Calendar");
+}
+
+QString purpose(CalendarEntityType type, const QString& folder) {
+    return (type == CalendarEntityType::reminder
+                ? translate("Velmora saves the reminders you send to it as iCalendar files in %1.")
+                : translate("Velmora saves the events you add as iCalendar files in %1."))
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+}  // namespace
+
+void MessageBoxAccessPrompt::ask(CalendarEntityType type, const QString& folder, Answer answered) {
+    auto* box = new QMessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The question may wait for its answer while the user goes on working in the app.
+    box->setWindowModality(Qt::NonModal);
+    box->setIcon(QMessageBox::Question);
+    // A folder name is the user's own text: never let it be read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(question(type));
+    box->setInformativeText(purpose(type, folder));
+    // The informative label does not follow setTextFormat.
+    for (auto* label : box->findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+    }
+    QPushButton* allow = box->addButton(translate("Allow"), QMessageBox::AcceptRole);
+    QPushButton* refuse = box->addButton(translate("Don't Allow"), QMessageBox::RejectRole);
+    // Return or Escape without reading refuses, as does closing the box.
+    box->setDefaultButton(refuse);
+    box->setEscapeButton(refuse);
+
+    auto pending = std::make_shared<Answer>(std::move(answered));
+    QObject::connect(box, &QDialog::finished, box, [box, allow, pending] {
+        if (!*pending) return;
+        const Answer answer = std::exchange(*pending, nullptr);
+        answer(box->clickedButton() == allow);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+}  // namespace velmora::app

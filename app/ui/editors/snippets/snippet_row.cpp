@@ -1,0 +1,94 @@
+#include "app/ui/editors/snippets/snippet_row.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ui/controls/plain_text.h"
+#include "app/ui/controls/system_symbols.h"
+
+namespace velmora::app {
+
+SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(6);
+
+    auto* top = new QHBoxLayout;
+    trigger_ = new QLineEdit(this);
+    trigger_->setObjectName("trigger");
+    trigger_->setPlaceholderText(tr("Trigger, e.g. ;addr"));
+    trigger_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    trigger_->setMaximumWidth(220);
+    trigger_->setLayoutDirection(Qt::LeftToRight);
+    top->addWidget(trigger_, 1);
+
+    repeated_ = new QWidget(this);
+    repeated_->setObjectName("usedTwice");
+    auto* warning = new QHBoxLayout(repeated_);
+    warning->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(repeated_);
+    icon->setPixmap(symbolIcon("exclamationmark.triangle.fill").pixmap(12, 12));
+    auto* label = new QLabel(tr("Used twice"), repeated_);
+    QPalette orange = label->palette();
+    orange.setColor(QPalette::WindowText, tintColor(SystemTint::orange));
+    label->setPalette(orange);
+    QFont caption = label->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    label->setFont(caption);
+    warning->addWidget(icon);
+    warning->addWidget(label);
+    repeated_->hide();
+    top->addWidget(repeated_);
+    top->addStretch(1);
+
+    delete_ = new QToolButton(this);
+    delete_->setObjectName("deleteSnippet");
+    delete_->setIcon(symbolIcon("trash"));
+    // Shown only where the icon theme has no icon for the symbol.
+    delete_->setText(tr("Delete snippet"));
+    delete_->setAutoRaise(true);
+    delete_->setToolTip(tr("Delete snippet"));
+    delete_->setAccessibleName(tr("Delete snippet"));
+    top->addWidget(delete_);
+    column->addLayout(top);
+
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName("text");
+    text_->setMinimumHeight(54);
+    text_->setMaximumHeight(120);
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: palette(window); "
+                       "border: 1px solid palette(mid); border-radius: 6px; "
+                       "padding: 4px; }"));
+    column->addWidget(text_);
+
+    connect(trigger_, &QLineEdit::textEdited, this, &SnippetRow::triggerEdited);
+    // Programmatic changes below run with the editor's signals blocked, so this is the user.
+    connect(text_, &QPlainTextEdit::textChanged, this,
+            [this] { emit textEdited(exactPlainText(*text_->document())); });
+    connect(delete_, &QToolButton::clicked, this, &SnippetRow::deleteRequested);
+}
+
+void SnippetRow::setSnippet(const Snippet& snippet, bool triggerRepeats) {
+    snippetID_ = snippet.id;
+    const QString trigger = QString::fromStdString(snippet.trigger);
+    if (trigger_->text() != trigger) {
+        const QSignalBlocker block(trigger_);
+        trigger_->setText(trigger);
+    }
+    const QString text = QString::fromStdString(snippet.text);
+    if (exactPlainText(*text_->document()) != asEditorText(text)) {
+        const QSignalBlocker block(text_);
+        text_->setPlainText(text);
+    }
+    repeated_->setVisible(triggerRepeats);
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,34 @@
+#include "app/ui/shell/app_shell.h"
+
+#include "app/core/app_model/app_model.h"
+#include "app/core/send/send_processor.h"
+#include "app/ui/shell/main_window.h"
+#include "app/ui/shell/tray_icon.h"
+
+namespace velmora::app {
+
+AppShell::AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent)
+    : QObject(parent),
+      model_(model),
+      browser_(browser),
+      trayIcon_(new TrayIcon(
+          model, [this] { openMainWindow(); }, this)) {
+    connect(&model_.sender(), &SendProcessor::activationRequested, this, &AppShell::openMainWindow);
+}
+
+AppShell::~AppShell() { delete window_.data(); }
+
+MainWindow* AppShell::mainWindow() const { return window_.data(); }
+
+void AppShell::openMainWindow() {
+    if (window_.isNull()) {
+        window_ = new MainWindow(model_, browser_);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (window_->isMinimized()) window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,239 @@
+#include "app/core/dates/date_detector.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unicode/unistr.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+// What this test program holds through operator new, and the most it held since `peakBytes`
+// was last reset, so that a test can tell how much memory a search needs.
+namespace {
+std::atomic<std::size_t> heldBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block) throw std::bad_alloc();
+    const std::size_t held = heldBytes += malloc_usable_size(block);
+    std::size_t peak = peakBytes;
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
+    }
+    return block;
+}
+
+void operator delete(void* block) noexcept {
+    if (!block) return;
+    heldBytes -= malloc_usable_size(block);
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
+namespace velmora::app {
+namespace {
+
+// Days since 1970-01-01 of a Gregorian date (Howard Hinnant's algorithm), so that expectations
+// do not come from the calendar code under test.
+long daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// "2026-03-28 10:00 +01": a local time with its UTC offset in hours.
+Instant at(const char* text) {
+    int y, mo, d, h, mi, offset;
+    if (std::sscanf(text, "%d-%d-%d %d:%d %d", &y, &mo, &d, &h, &mi, &offset) != 6) {
+        ADD_FAILURE() << "bad time " << text;
+        return 0;
+    }
+    const long seconds = daysFromCivil(y, mo, d) * 86400L + (h - offset) * 3600L + mi * 60L;
+    return static_cast<Instant>(seconds) * 1000.0;
+}
+
+std::u16string utf16(const std::string& text) {
+    const icu::UnicodeString string = icu::UnicodeString::fromUTF8(text);
+    return std::u16string(string.getBuffer(), static_cast<std::size_t>(string.length()));
+}
+
+std::string utf8(std::u16string_view text) {
+    std::string result;
+    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(result);
+    return result;
+}
+
+// Saturday 28 March 2026 in Berlin; clocks go forward from 02:00 to 03:00 the next night.
+constexpr const char* kNow = "2026-03-28 10:00 +01";
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* phrase;  // null: no date in the text
+    const char* start = nullptr;
+    double duration = 0;
+};
+
+const Case kCases[] = {
+    {"today is midnight of today", "Lunch today", "today", "2026-03-28 00:00 +01"},
+    {"tomorrow without time is midnight before the change", "Call mom tomorrow", "tomorrow",
+     "2026-03-29 00:00 +01"},
+    {"time after the clock change keeps its wall time", "tomorrow at 9am", "tomorrow at 9am",
+     "2026-03-29 09:00 +02"},
+    {"range across the skipped hour lasts two hours", "Dentist tomorrow from 1am to 4am",
+     "tomorrow from 1am to 4am", "2026-03-29 01:00 +01", 7200},
+    {"skipped wall time moves to the next valid time", "tomorrow at 2:30am", "tomorrow at 2:30am",
+     "2026-03-29 03:00 +02"},
+    {"weekday with its preposition", "Meeting on Friday", "on Friday", "2026-04-03 00:00 +02"},
+    {"weekday of today is today", "Saturday brunch", "Saturday", "2026-03-28 00:00 +01"},
+    {"next weekday skips today", "next Saturday", "next Saturday", "2026-04-04 00:00 +02"},
+    {"lower-case weekday", "see you monday", "monday", "2026-03-30 00:00 +02"},
+    {"passed day without year is next year's", "Due March 5", "March 5", "2027-03-05 00:00 +01"},
+    {"month day with ordinal and time", "Concert on April 12th at 8pm", "on April 12th at 8pm",
+     "2026-04-12 20:00 +02"},
+    {"day of month", "the 5th of May", "the 5th of May", "2026-05-05 00:00 +02"},
+    {"day month year and time", "Trip: 12 May 2027, 3:30 PM.", "12 May 2027, 3:30 PM",
+     "2027-05-12 15:30 +02"},
+    {"month day comma year", "Launch on June 1, 2026 then party", "on June 1, 2026",
+     "2026-06-01 00:00 +02"},
+    {"abbreviated month with period", "Mar. 31", "Mar. 31", "2026-03-31 00:00 +02"},
+    {"february 29 waits for a leap year", "Feb 29", "Feb 29", "2028-02-29 00:00 +01"},
+    {"weekday before its date names that date", "Friday, April 10", "Friday, April 10",
+     "2026-04-10 00:00 +02"},
+    {"iso date", "Release 2026-04-10", "2026-04-10", "2026-04-10 00:00 +02"},
+    {"iso date and time", "at 2026-04-10T14:30.", "2026-04-10T14:30", "2026-04-10 14:30 +02"},
+    {"iso timestamp with a zone is a date", "2026-04-10T14:30Z", "2026-04-10",
+     "2026-04-10 00:00 +02"},
+    {"24-hour time still to come is today", "Standup at 15:30", "at 15:30", "2026-03-28 15:30 +01"},
+    {"passed time is tomorrow", "Call at 9:15", "at 9:15", "2026-03-29 09:15 +02"},
+    {"noon", "Lunch at noon", "at noon", "2026-03-28 12:00 +01"},
+    {"p.m. with periods", "Pick up at 3 p.m. sharp", "at 3 p.m.", "2026-03-28 15:00 +01"},
+    {"dotted minutes with meridiem", "tea 3.30pm", "3.30pm", "2026-03-28 15:30 +01"},
+    {"12am is midnight", "tomorrow 12am", "tomorrow 12am", "2026-03-29 00:00 +01"},
+    {"range takes the end's meridiem", "Workshop 3-5 pm", "3-5 pm", "2026-03-28 15:00 +01", 7200},
+    {"range with en dash", "Workshop 3\u20135pm", "3\u20135pm", "2026-03-28 15:00 +01", 7200},
+    {"from to range", "Open house from 2pm to 4pm", "from 2pm to 4pm", "2026-03-28 14:00 +01",
+     7200},
+    {"range across noon flips the start", "between 11 and 1pm", "between 11 and 1pm",
+     "2026-03-28 11:00 +01", 7200},
+    {"range to noon", "10am-noon", "10am-noon", "2026-03-28 10:00 +01", 7200},
+    {"24-hour range", "Slot 16:00-17:30", "16:00-17:30", "2026-03-28 16:00 +01", 5400},
+    {"overnight range ends the next day", "Party 9pm-1am", "9pm-1am", "2026-03-28 21:00 +01",
+     14400},
+    {"time before its day", "3pm tomorrow", "3pm tomorrow", "2026-03-29 15:00 +02"},
+    {"time before its weekday", "Gym 9am on Monday", "9am on Monday", "2026-03-30 09:00 +02"},
+    {"range before its day", "from 2 to 4pm on Friday", "from 2 to 4pm on Friday",
+     "2026-04-03 14:00 +02", 7200},
+    {"abbreviated weekday with time", "Sun 10am", "Sun 10am", "2026-03-29 10:00 +02"},
+    {"first of two dates wins", "Friday or Monday", "Friday", "2026-04-03 00:00 +02"},
+    {"range counts UTF-16 units after emoji", "\U0001F389 Party tomorrow", "tomorrow",
+     "2026-03-29 00:00 +01"},
+    {"possessive keeps the word", "tomorrow's plan", "tomorrow", "2026-03-29 00:00 +01"},
+    {"date after a dash range", "Conference March 30-31", "March 30", "2026-03-30 00:00 +02"},
+
+    {"price is not a time", "Only $3.50 today!", "today", "2026-03-28 00:00 +01"},
+    {"price with cents", "It costs 15.30 EUR", nullptr},
+    {"price before pm", "Ticket $5 pm", nullptr},
+    {"version", "Update to version 2.10.3", nullptr},
+    {"version with pm letters", "build 1.3pm", nullptr},
+    {"phone number", "Call 555-1234", nullptr},
+    {"international phone number", "+1 (555) 123-4567", nullptr},
+    {"isbn", "ISBN 978-3-16-148410-0", nullptr},
+    {"bare number", "Answer: 42", nullptr},
+    {"bare year", "Founded in 2026", nullptr},
+    {"day without month", "on the 5th", nullptr},
+    {"score", "Won 3-2 yesterday", nullptr},
+    {"aspect ratio", "16:9 screen", nullptr},
+    {"decimal time", "lap of 10:30.5 seconds", nullptr},
+    {"four-part clock", "offset 12:30:45:10", nullptr},
+    {"may as a verb", "You may 5 times", nullptr},
+    {"march as a verb", "march 5 miles", nullptr},
+    {"sun as a word", "Sun and sea", nullptr},
+    {"sat as a verb", "he sat down", nullptr},
+    {"month without day", "In May 2026 we shipped", nullptr},
+    {"impossible date", "2026-02-30", nullptr},
+    {"impossible month", "Ref 2026-13-01", nullptr},
+    // The proposal's calendar and window cannot hold these; a written year is limited alike.
+    {"iso date before the Gregorian reform is not shifted into another day", "Hastings 1066-10-14",
+     nullptr},
+    {"iso year zero is not taken for a date without a year", "epoch 0000-03-05", nullptr},
+    {"iso date whose end would pass year 9999", "9999-12-31T23:30", nullptr},
+    {"hour out of range with meridiem", "13pm", nullptr},
+    {"article after number", "3 a day", nullptr},
+    {"percentage", "up 5% today", "today", "2026-03-28 00:00 +01"},
+};
+
+TEST(DateDetectorTest, FindsTheFirstDatePhrase) {
+    const LocalCalendar calendar("Europe/Berlin");
+    const DateDetector detector(calendar);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string text = utf16(c.text);
+        const auto match = detector.firstMatch(text, at(kNow));
+        if (!c.phrase) {
+            EXPECT_FALSE(match) << "found \""
+                                << utf8(std::u16string_view(text).substr(match->location,
+                                                                         match->length))
+                                << "\"";
+            continue;
+        }
+        ASSERT_TRUE(match);
+        EXPECT_EQ(utf8(std::u16string_view(text).substr(match->location, match->length)), c.phrase);
+        EXPECT_EQ(match->date, at(c.start));
+        EXPECT_EQ(match->duration, c.duration);
+    }
+}
+
+TEST(DateDetectorTest, LongTextIsSearchedInLittleMemory) {
+    // A web page can send tens of megabytes; this one names its date only at the very end, after
+    // half a million tokens.
+    std::u16string text;
+    for (int i = 0; i < 250'000; ++i) text += u"a.";
+    text += u" on Friday";
+    const LocalCalendar calendar("Europe/Berlin");
+    const DateDetector detector(calendar);
+    const std::size_t before = heldBytes;
+    peakBytes = before;
+    const auto match = detector.firstMatch(text, at(kNow));
+    const std::size_t used = peakBytes - before;
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->location, text.size() - 9);
+    EXPECT_EQ(match->date, at("2026-04-03 00:00 +02"));
+    EXPECT_LT(used, std::size_t{1} << 20) << "bytes held at once while searching";
+}
+
+TEST(DateDetectorTest, ResolvesInItsOwnTimeZone) {
+    const LocalCalendar calendar("America/New_York");
+    const DateDetector detector(calendar);
+    // 10:00 in Berlin is 05:00 in New York, whose clocks changed on 8 March.
+    const auto match = detector.firstMatch(u"at 9am", at(kNow));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->date, at("2026-03-28 09:00 -4"));
+}
+
+TEST(LocalCalendarTest, TomorrowAtNineKeepsTheWallClockAcrossTheChange) {
+    const LocalCalendar calendar("Europe/Berlin");
+    EXPECT_EQ(tomorrowAtNine(at(kNow), calendar), at("2026-03-29 09:00 +02"));
+    // Late in the evening, "tomorrow" is still the next calendar day, not now + 24 h.
+    EXPECT_EQ(tomorrowAtNine(at("2026-03-28 23:59 +01"), calendar), at("2026-03-29 09:00 +02"));
+    // The repeated hour in autumn: 09:00 is not repeated, the day still has 25 hours.
+    EXPECT_EQ(tomorrowAtNine(at("2026-10-24 23:30 +02"), calendar), at("2026-10-25 09:00 +01"));
+}
+
+TEST(LocalCalendarTest, MidnightIsReadOnTheLocalClock) {
+    const LocalCalendar berlin("Europe/Berlin");
+    EXPECT_TRUE(isLocalMidnight(at("2026-03-29 00:00 +01"), berlin));
+    EXPECT_FALSE(isLocalMidnight(at("2026-03-29 00:00 +00"), berlin));
+    EXPECT_TRUE(isLocalMidnight(at("2026-03-29 00:00 +00"), LocalCalendar("UTC")));
+}
+
+}  // namespace
+}  // namespace velmora::app

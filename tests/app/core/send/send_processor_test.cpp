@@ -1,0 +1,479 @@
+#include "app/core/send/send_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "app/platform/calendar/vdir_calendar_store.h"
+#include "app/platform/notifications/freedesktop_notification_center.h"
+#include "app/ui/dialogs/event_draft_view.h"
+#include "app/ui/dialogs/event_draft_windows.h"
+#include "fake_access_prompt.h"
+#include "fake_notification_service.h"
+#include "fake_notify_center.h"
+#include "ical_reader.h"
+#include "platform/sqlite_defaults_store.h"
+#include "qt_wait.h"
+#include "temporary_home.h"
+
+namespace velmora::app {
+namespace {
+
+using testing::FakeNotificationService;
+using testing::FakeNotifyCenter;
+using testing::ParsedItem;
+using testing::waitUntil;
+using Target = SendRequest::Target;
+
+const QString kRemindersNotAllowed =
+    "Allow Velmora to use Reminders in System Settings \u203A Privacy & Security.";
+const QString kCalendarNotAllowed =
+    "Allow Velmora to use Calendar in System Settings \u203A Privacy & Security.";
+const QString kCopied = "Copied \u2014 paste it into a note.";
+
+SendRequest request(Target target, const QString& text, const QString& title = {},
+                    const QString& url = {}) {
+    return {target, text.toStdString(), title.toStdString(), url.toStdString(),
+            secondsSince2001Now()};
+}
+
+// One character as a reader sees it, several UTF-16 units each.
+const QString kAccented = QStringLiteral("e\u0301\u0323");  // e, two combining marks
+const QString kFamily = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");  // ZWJ
+const QString kFlag = QStringLiteral("\U0001F1E9\U0001F1EA");  // regional indicators
+
+class SendProcessorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(service_.start()) << "org.freedesktop.Notifications is taken or no bus";
+        folder_ = QString::fromStdString(testing::makeTemporaryFolder("send"));
+        const std::string database = folder_.toStdString() + "/defaults.sqlite3";
+        appDefaults_ = platform::openDefaultsDatabase(database);
+        extensionDefaults_ = platform::openDefaultsDatabase(database);  // another connection
+        ASSERT_TRUE(appDefaults_ && extensionDefaults_);
+        preferences_ = platform::makeMemoryDefaultsStore();
+        processor_ = std::make_unique<SendProcessor>(
+            SendQueue(*appDefaults_, notifyCenter_),
+            std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background,
+                                                folder_),
+            center_, confirmations_);
+    }
+
+    // A fresh install whose store asks the user through `prompt_`.
+    void askOnFreshInstall() {
+        processor_.reset();  // its store holds the preferences
+        preferences_ = platform::makeMemoryDefaultsStore();
+        processor_ = std::make_unique<SendProcessor>(
+            SendQueue(*appDefaults_, notifyCenter_),
+            std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background, folder_,
+                                                &prompt_),
+            center_, confirmations_);
+    }
+
+    // The user allows the app in its permissions page.
+    void grant(CalendarEntityType type) {
+        VdirCalendarStore user(*preferences_, AccessRequester::user, folder_);
+        bool answered = false;
+        auto answer = [&](bool granted, const QString&) {
+            EXPECT_TRUE(granted);
+            answered = true;
+        };
+        if (type == CalendarEntityType::reminder) {
+            user.requestFullAccessToReminders(answer);
+        } else {
+            user.requestWriteOnlyAccessToEvents(answer);
+        }
+        ASSERT_TRUE(waitUntil([&] { return answered; }));
+    }
+
+    // What an extension does: its own connection to the shared store.
+    void enqueue(const SendRequest& request) {
+        ASSERT_TRUE(SendQueue(*extensionDefaults_, notifyCenter_).enqueue(request));
+    }
+
+    std::vector<SendRequest> queued() {
+        return SendQueue(*extensionDefaults_, notifyCenter_).load();
+    }
+
+    // Waits for the count of notifications and returns "title|body" of each, in order.
+    QStringList notifications(int count) {
+        EXPECT_TRUE(waitUntil([&] { return service_.calls().size() >= count; }))
+            << "notifications so far: " << service_.summaries().join(", ").toStdString();
+        QStringList shown;
+        for (const auto& call : service_.calls()) shown << call.summary + "|" + call.body;
+        return shown;
+    }
+
+    std::vector<ParsedItem> reminders() {
+        return testing::parseFolder(folder_ + "/velmora/reminders");
+    }
+    std::vector<ParsedItem> events() { return testing::parseFolder(folder_ + "/velmora/calendar"); }
+
+    void blockDataFolder() {
+        QDir(folder_ + "/velmora").removeRecursively();
+        QFile blocker(folder_ + "/velmora");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    FakeNotificationService service_{{"body", "actions"}};
+    FreedesktopNotificationCenter center_;
+    FakeNotifyCenter notifyCenter_;
+    testing::FakeAccessPrompt prompt_;
+    QString folder_;
+    std::unique_ptr<platform::DefaultsStore> appDefaults_;
+    std::unique_ptr<platform::DefaultsStore> extensionDefaults_;
+    std::unique_ptr<platform::DefaultsStore> preferences_;
+    // The "Add to Calendar" windows, shown as the app shows them.
+    EventDraftWindows confirmations_;
+    std::unique_ptr<SendProcessor> processor_;
+};
+
+TEST_F(SendProcessorTest, DrainsFirstThenHandlesInOrderWithRemindersAfterThePass) {
+    grant(CalendarEntityType::reminder);
+    enqueue(request(Target::reminders, "first reminder"));
+    enqueue(request(Target::notes, "a note", "", "https://example.com/n"));
+    enqueue(request(Target::reminders, "second reminder"));
+    enqueue(request(Target::calendar, "Lunch tomorrow at noon"));
+
+    processor_->processPending();
+    // The pass itself: queue emptied, notes and calendar handled, no reminder yet.
+    EXPECT_TRUE(queued().empty());
+    const auto stored = appDefaults_->value(kSendQueueKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::get<platform::Bytes>(*stored).bytes, "[]");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a note\n\nhttps://example.com/n");
+    ASSERT_NE(confirmations_.calendarWindow(), nullptr);
+    EXPECT_TRUE(confirmations_.calendarWindow()->isVisible());
+    EXPECT_TRUE(reminders().empty());
+
+    EXPECT_EQ(notifications(3), (QStringList{kCopied + "|", "Added to Reminders|first reminder",
+                                             "Added to Reminders|second reminder"}));
+    EXPECT_EQ(reminders().size(), 2u);
+}
+
+TEST_F(SendProcessorTest, ReminderTitleAndNotes) {
+    grant(CalendarEntityType::reminder);
+    // 249 plain characters, then characters of many UTF-16 units across the cut at 250.
+    const QString base = QString(249, u'a');
+    const QString exactly250 = base + kFamily;
+    const QString cutInside = base + kFamily + kAccented + kFlag;  // 252 characters
+    struct Case {
+        const char* name;
+        SendRequest request;
+        QString title;
+        QString notes;  // empty: no DESCRIPTION
+        QString url;    // empty: no URL
+    };
+    const Case cases[] = {
+        {"whitespace-only text takes the page title, untrimmed",
+         request(Target::reminders, " \n\t \u00A0\n", "  Page title ", "https://example.com/p"),
+         "  Page title ", "https://example.com/p", "https://example.com/p"},
+        {"text is trimmed", request(Target::reminders, "\n  Buy milk \n", "Page"), "Buy milk", "",
+         ""},
+        {"250 characters are the whole title and stay out of the notes",
+         request(Target::reminders, " " + exactly250 + " "), exactly250, "", ""},
+        {"longer text is cut between characters and kept whole in the notes",
+         request(Target::reminders, cutInside, "", "https://example.com/a"), exactly250,
+         cutInside + "\n\nhttps://example.com/a", "https://example.com/a"},
+        {"long text without url has no trailing newlines",
+         request(Target::reminders, cutInside + "\n"), exactly250, cutInside, ""},
+        {"url that does not parse stays in the notes only",
+         request(Target::reminders, "Read", "", "not a url"), "Read", "not a url", ""},
+        {"empty text, title and url", request(Target::reminders, "", "", ""), "", "", ""},
+    };
+    // libical's reader drops spaces around a value and empty values, which the file keeps:
+    // the raw line is checked for those.
+    auto text = [](const ParsedItem& item, const char* name) {
+        return item.has(name) ? QString::fromStdString(item.text.at(name)) : QString();
+    };
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder_ + "/velmora/reminders").removeRecursively();
+        enqueue(c.request);
+        processor_->processPending();
+        ++shown;
+        const QStringList notes = notifications(shown);
+        ASSERT_EQ(notes.size(), shown);
+        EXPECT_EQ(notes.constLast(), "Added to Reminders|" + c.title);
+        const auto saved = reminders();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(text(saved[0], "SUMMARY"), c.title.trimmed());
+        if (c.title.size() < 60) {
+            EXPECT_NE(saved[0].raw.find(("\r\nSUMMARY:" + c.title + "\r\n").toStdString()),
+                      std::string::npos);
+        }
+        EXPECT_EQ(text(saved[0], "DESCRIPTION"), c.notes);
+        EXPECT_EQ(text(saved[0], "URL"), c.url);
+    }
+}
+
+TEST_F(SendProcessorTest, RemindersWithoutAccessAreDroppedWithTheirNotice) {
+    enqueue(request(Target::reminders, "not allowed yet"));
+    processor_->processPending();
+    EXPECT_EQ(notifications(1), (QStringList{kRemindersNotAllowed + "|"}));
+
+    grant(CalendarEntityType::reminder);
+    blockDataFolder();
+    enqueue(request(Target::reminders, "folder cannot be written"));
+    enqueue(request(Target::reminders, "nor this one"));
+    processor_->processPending();
+    EXPECT_EQ(notifications(3), (QStringList{kRemindersNotAllowed + "|", kRemindersNotAllowed + "|",
+                                             kRemindersNotAllowed + "|"}));
+    EXPECT_TRUE(queued().empty());  // failed requests are not put back
+}
+
+TEST_F(SendProcessorTest, FirstRemindersAskTheUserOnceAndFollowTheAnswer) {
+    const struct {
+        const char* name;
+        bool allow;
+        QString first;
+        QString second;
+        QString later;
+    } cases[] = {
+        {"allowed: every reminder is added", true, "Added to Reminders|first",
+         "Added to Reminders|second", "Added to Reminders|later"},
+        {"refused: every reminder is dropped with its notice", false, kRemindersNotAllowed + "|",
+         kRemindersNotAllowed + "|", kRemindersNotAllowed + "|"},
+    };
+    qsizetype shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder_ + "/velmora/reminders").removeRecursively();
+        prompt_.asked.clear();
+        askOnFreshInstall();
+        enqueue(request(Target::reminders, "first"));
+        enqueue(request(Target::reminders, "second"));
+        processor_->processPending();
+        ASSERT_TRUE(waitUntil([&] { return prompt_.openCount() == 1; }));
+        EXPECT_EQ(service_.calls().size(), shown) << "nothing happens before the user answers";
+
+        ASSERT_TRUE(prompt_.answer(CalendarEntityType::reminder, c.allow));
+        EXPECT_EQ(notifications(shown + 2).mid(shown), (QStringList{c.first, c.second}));
+        EXPECT_EQ(reminders().size(), c.allow ? 2u : 0u);
+
+        enqueue(request(Target::reminders, "later"));
+        processor_->processPending();
+        EXPECT_EQ(notifications(shown + 3).value(shown + 2), c.later);
+        EXPECT_EQ(prompt_.asked.size(), 1) << "asked again";
+        shown += 3;
+    }
+}
+
+TEST_F(SendProcessorTest, FirstEventAsksTheUserAfterTheWindow) {
+    askOnFreshInstall();
+    enqueue(request(Target::calendar, "Dentist tomorrow at 3pm"));
+    processor_->processPending();
+    ASSERT_NE(confirmations_.calendarWindow(), nullptr);
+    EXPECT_TRUE(prompt_.asked.isEmpty()) << "the draft is shown before anyone asks for access";
+    QTest::mouseClick(confirmations_.calendarWindow()->findChild<QPushButton*>("addToCalendar"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return prompt_.openCount() == 1; }));
+    EXPECT_EQ(prompt_.asked[0].type, CalendarEntityType::event);
+
+    ASSERT_TRUE(prompt_.answer(CalendarEntityType::event, true));
+    EXPECT_EQ(notifications(1), (QStringList{"Added to Calendar|Dentist tomorrow at 3pm"}));
+    EXPECT_EQ(events().size(), 1u);
+}
+
+TEST_F(SendProcessorTest, NotesGoToTheClipboardUntrimmed) {
+    struct Case {
+        const char* name;
+        SendRequest request;
+        QString clipboard;
+    };
+    const Case cases[] = {
+        {"text and url", request(Target::notes, "  some text \n", "Page", "https://e.com/"),
+         "  some text \n\n\nhttps://e.com/"},
+        {"title when the text is empty", request(Target::notes, "", "Page", ""), "Page"},
+        {"nothing at all", request(Target::notes, "", "", ""), ""},
+    };
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText("previous");
+        QSignalSpy activation(processor_.get(), &SendProcessor::activationRequested);
+        enqueue(c.request);
+        processor_->processPending();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(activation.size(), 1);
+        ++shown;
+        EXPECT_EQ(notifications(shown).constLast(), kCopied + "|");
+    }
+}
+
+TEST_F(SendProcessorTest, EachCalendarRequestHasItsOwnWindow) {
+    grant(CalendarEntityType::event);
+    enqueue(request(Target::calendar, "Dentist tomorrow", "", "https://example.com/d"));
+    enqueue(request(Target::calendar, "Team lunch 12-1 pm"));
+    processor_->processPending();
+
+    const auto windows = QApplication::topLevelWidgets();
+    std::vector<EventDraftView*> views;
+    for (QWidget* widget : windows) {
+        if (auto* view = qobject_cast<EventDraftView*>(widget); view && view->isVisible()) {
+            views.push_back(view);
+        }
+    }
+    ASSERT_EQ(views.size(), 2u);
+    EventDraftView* second = confirmations_.calendarWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->draft().title, "Team lunch 12-1 pm");
+    EventDraftView* first = views[0] == second ? views[1] : views[0];
+    EXPECT_EQ(first->draft().title, "Dentist tomorrow");
+
+    QPointer<EventDraftView> firstWindow(first), secondWindow(second);
+    QTest::mouseClick(first->findChild<QPushButton*>("addToCalendar"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return firstWindow.isNull(); }));
+    EXPECT_TRUE(secondWindow && secondWindow->isVisible());
+    EXPECT_EQ(notifications(1), (QStringList{"Added to Calendar|Dentist tomorrow"}));
+
+    QTest::mouseClick(second->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return secondWindow.isNull(); }));
+
+    const auto saved = events();
+    ASSERT_EQ(saved.size(), 1u);
+    const ParsedItem& event = saved[0];
+    EXPECT_EQ(event.text.at("SUMMARY"), "Dentist tomorrow");
+    EXPECT_EQ(event.text.at("DESCRIPTION"), "https://example.com/d");
+    EXPECT_EQ(event.text.at("URL"), "https://example.com/d");
+    // A date without a time is all day: a DATE that ends the next day.
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    EXPECT_TRUE(event.start.is_date);
+    EXPECT_EQ(QDate(event.start.year, event.start.month, event.start.day), tomorrow);
+    EXPECT_EQ(QDate(event.end.year, event.end.month, event.end.day), tomorrow.addDays(1));
+}
+
+TEST_F(SendProcessorTest, EditedDraftIsWhatIsAdded) {
+    grant(CalendarEntityType::event);
+    enqueue(request(Target::calendar, "", "", ""));
+    processor_->processPending();
+    EventDraftView* window = confirmations_.calendarWindow();
+    ASSERT_NE(window, nullptr);
+    auto* add = window->findChild<QPushButton*>("addToCalendar");
+    EXPECT_FALSE(add->isEnabled());  // an empty title
+    QTest::keyClicks(window->findChild<QLineEdit*>("title"), "Typed title");
+    QTest::keyClick(window->findChild<QLineEdit*>("title"), Qt::Key_Return);
+    EXPECT_EQ(notifications(1), (QStringList{"Added to Calendar|Typed title"}));
+    const auto saved = events();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_FALSE(saved[0].start.is_date);
+    EXPECT_EQ(icaltime_as_timet(saved[0].end) - icaltime_as_timet(saved[0].start), 3600);
+}
+
+TEST_F(SendProcessorTest, EventWithoutAccessIsDroppedWithItsNotice) {
+    enqueue(request(Target::calendar, "Dentist tomorrow at 3pm"));
+    processor_->processPending();
+    ASSERT_NE(confirmations_.calendarWindow(), nullptr);
+    QTest::mouseClick(confirmations_.calendarWindow()->findChild<QPushButton*>("addToCalendar"),
+                      Qt::LeftButton);
+    EXPECT_EQ(notifications(1), (QStringList{kCalendarNotAllowed + "|"}));
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(SendProcessorTest, NothingIsLostWhenAnExtensionEnqueuesDuringADrain) {
+    // Mid-pass: the notes hand-off is being handled when an extension appends.
+    QObject::connect(
+        processor_.get(), &SendProcessor::activationRequested, processor_.get(),
+        [this] { enqueue(request(Target::notes, "appended mid-pass")); }, Qt::SingleShotConnection);
+    enqueue(request(Target::notes, "queued before"));
+    processor_->processPending();
+    ASSERT_EQ(queued().size(), 1u);
+    EXPECT_EQ(queued()[0].text, "appended mid-pass");
+    processor_->processPending();
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "appended mid-pass");
+}
+
+TEST_F(SendProcessorTest, ConcurrentEnqueuesAreEachHandledOnce) {
+    grant(CalendarEntityType::reminder);
+    constexpr int kCount = 60;
+    std::atomic<bool> done = false;
+    const std::string database = folder_.toStdString() + "/defaults.sqlite3";
+    std::thread extension([&] {
+        auto defaults = platform::openDefaultsDatabase(database);
+        FakeNotifyCenter quiet;
+        SendQueue queue(*defaults, quiet);
+        for (int i = 0; i < kCount; ++i) {
+            const auto r = request(Target::reminders, QString("item %1").arg(i));
+            while (!queue.enqueue(r)) {
+            }
+        }
+        done = true;
+    });
+    while (!done) {
+        processor_->processPending();
+        QTest::qWait(1);
+    }
+    extension.join();
+    processor_->processPending();
+
+    ASSERT_TRUE(waitUntil([&] { return service_.calls().size() >= kCount; }));
+    std::multiset<std::string> titles;
+    for (const auto& item : reminders()) titles.insert(item.text.at("SUMMARY"));
+    EXPECT_EQ(titles.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(titles.count(QString("item %1").arg(i).toStdString()), 1u) << i;
+    }
+}
+
+TEST_F(SendProcessorTest, SendRequestNoticeStartsAPass) {
+    grant(CalendarEntityType::reminder);
+    const auto registration = processor_->observeSendRequests(notifyCenter_);
+    enqueue(request(Target::reminders, "woken by the notice"));  // posts send-request
+    EXPECT_EQ(notifications(1), (QStringList{"Added to Reminders|woken by the notice"}));
+    EXPECT_TRUE(queued().empty());
+}
+
+// Saves that fail, behind the same interface, for the failure notices.
+class FailingStore final : public CalendarStore {
+  public:
+    CalendarAuthorizationStatus authorizationStatus(CalendarEntityType) const override {
+        return CalendarAuthorizationStatus::fullAccess;
+    }
+    void requestFullAccessToReminders(AccessAnswer answer) override { later(std::move(answer)); }
+    void requestWriteOnlyAccessToEvents(AccessAnswer answer) override { later(std::move(answer)); }
+    bool saveReminder(const NewReminder&, QString& error) override {
+        error = "No space left on device";
+        return false;
+    }
+    bool saveEvent(const NewEvent&, QString& error) override {
+        error = "Read-only file system";
+        return false;
+    }
+
+  private:
+    static void later(AccessAnswer answer) {
+        QTimer::singleShot(0, [answer = std::move(answer)] { answer(true, QString()); });
+    }
+};
+
+TEST_F(SendProcessorTest, FailedSavesReportTheError) {
+    SendProcessor processor(SendQueue(*appDefaults_, notifyCenter_),
+                            std::make_unique<FailingStore>(), center_, confirmations_);
+    processor.addReminder(request(Target::reminders, "r"));
+    EXPECT_EQ(notifications(1),
+              (QStringList{"Couldn't add the reminder.|No space left on device"}));
+    EventDraft draft;
+    draft.title = "e";
+    draft.start = draft.end = QDateTime::currentDateTime();
+    processor.addEvent(draft);
+    EXPECT_EQ(notifications(2).constLast(), "Couldn't add the event.|Read-only file system");
+}
+
+}  // namespace
+}  // namespace velmora::app

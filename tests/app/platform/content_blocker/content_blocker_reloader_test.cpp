@@ -1,0 +1,74 @@
+#include "app/platform/content_blocker/content_blocker_reloader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "temporary_home.h"
+
+namespace velmora::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in content blocker that notes each run, with its arguments, in `marker`.
+std::string writeRecordingProgram(const std::string& folder, const std::string& marker) {
+    const std::string path = folder + "/crumbgate";
+    std::ofstream(path) << "#!/bin/sh\necho \"run:$#:$*\" >> '" << marker << "'\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 1000 && !fs::exists(path); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fs::exists(path);
+}
+
+TEST(CrumbgateReloaderTest, RunsOnlyForTheAppsContentBlocker) {
+    const std::string folder = testing::makeTemporaryFolder("reload");
+    const std::string ignoredMarker = folder + "/ignored";
+    CrumbgateReloader ignoring(
+        writeRecordingProgram(testing::makeTemporaryFolder("ignored"), ignoredMarker));
+    for (const char* other : {"com.quornest.velmora.crumbgate", "com.quornest.velmora.Reelsweep",
+                              "Crumbgate", "", "com.quornest.velmora.Crumbgate "}) {
+        SCOPED_TRACE(other);
+        ignoring.reloadContentBlocker(other);
+    }
+
+    const std::string marker = folder + "/ran";
+    CrumbgateReloader reloader(writeRecordingProgram(testing::makeTemporaryFolder("ran"), marker));
+    reloader.reloadContentBlocker("com.quornest.velmora.Crumbgate");
+    ASSERT_TRUE(waitForFile(marker));
+    EXPECT_EQ(contents(marker), "run:0:\n") << "started once, without arguments";
+    EXPECT_FALSE(fs::exists(ignoredMarker)) << "another identifier started the program";
+}
+
+TEST(CrumbgateReloaderTest, AMissingProgramIsIgnored) {
+    CrumbgateReloader reloader(testing::makeTemporaryFolder("none") + "/crumbgate");
+    reloader.reloadContentBlocker("com.quornest.velmora.Crumbgate");
+    CrumbgateReloader unknownPlace{std::string()};
+    unknownPlace.reloadContentBlocker("com.quornest.velmora.Crumbgate");
+}
+
+TEST(CrumbgateReloaderTest, FindsTheHelperBesideItsOwnExecutable) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path expected = self.parent_path().parent_path() / "libexec/velmora/crumbgate";
+    EXPECT_EQ(CrumbgateReloader::defaultExecutable(), expected.string());
+}
+
+}  // namespace
+}  // namespace velmora::app

@@ -1,0 +1,99 @@
+#include "app/ui/controls/code_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+namespace velmora::app {
+namespace {
+
+TEST(CodeEditorTest, TypedCharactersAreInsertedExactlyAndReported) {
+    CodeEditor editor;
+    editor.show();
+    QSignalSpy edits(&editor, &CodeEditor::textEdited);
+    QTest::keyClicks(&editor, "a \"b\" -- 'c' teh");
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(editor.text(), "a \"b\" -- 'c' teh\t");
+    ASSERT_FALSE(edits.isEmpty());
+    EXPECT_EQ(edits.last().at(0).toString(), editor.text());
+    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch());
+}
+
+// Pastes and drops both arrive through insertFromMimeData.
+class PastingEditor : public CodeEditor {
+  public:
+    using CodeEditor::insertFromMimeData;
+};
+
+TEST(CodeEditorTest, PastedStyledTextArrivesAsPlainText) {
+    PastingEditor editor;
+    editor.setText("x ");
+    editor.moveCursor(QTextCursor::End);
+    QMimeData styled;
+    styled.setHtml("<b style='color:red'>bold</b> <i>code</i>");
+    styled.setText("bold code");
+    editor.insertFromMimeData(&styled);
+    EXPECT_EQ(editor.text(), "x bold code");
+    EXPECT_FALSE(editor.document()->toHtml().contains("color:red"));
+    EXPECT_FALSE(editor.document()->toHtml().contains("font-weight:700"));
+}
+
+TEST(CodeEditorTest, SettingTheSameTextKeepsCaretAndUndoAndADifferentOneReplacesIt) {
+    CodeEditor editor;
+    editor.show();
+    QSignalSpy edits(&editor, &CodeEditor::textEdited);
+    QTest::keyClicks(&editor, "abc");
+    editor.moveCursor(QTextCursor::Start);
+    const int typed = edits.size();
+
+    editor.setText("abc");
+    EXPECT_EQ(editor.textCursor().position(), 0);
+    EXPECT_TRUE(editor.document()->isUndoAvailable());
+
+    editor.setText("other");
+    EXPECT_EQ(editor.text(), "other");
+    EXPECT_EQ(edits.size(), typed) << "a programmatic change was reported as the user's";
+}
+
+TEST(CodeEditorTest, RunsLeftToRightInARightToLeftInterface) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    CodeEditor editor;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(editor.layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(editor.document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+    EXPECT_EQ(editor.document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+}
+
+}  // namespace
+}  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST(CodeEditorTest, TheSameTextWithOtherLineBreaksLeavesCaretAndUndo) {
+    CodeEditor editor;
+    editor.show();
+    QTest::keyClicks(&editor, "a");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "b\u00a0c");
+    editor.moveCursor(QTextCursor::Start);
+    ASSERT_EQ(editor.text(), "a\nb\u00a0c");
+
+    for (const char* stored : {"a\r\nb\u00a0c", "a\rb\u00a0c", "a\nb\u00a0c"}) {
+        SCOPED_TRACE(stored);
+        editor.setText(QString::fromUtf8(stored));
+        EXPECT_EQ(editor.textCursor().position(), 0);
+        EXPECT_TRUE(editor.document()->isUndoAvailable());
+    }
+    editor.startOver(editor.text());
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+}
+
+}  // namespace
+}  // namespace velmora::app
