@@ -5,6 +5,7 @@
 //   `base64 -d` on the same data (goal: ≥ half), and the host's peak memory (goal: < 32 MiB).
 // Everything happens in a private temporary home.
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nativehost::encodeBase64;
+using testing::ChildProcess;
 
 constexpr int kColdStartRuns = 400;
 constexpr double kRoundTripSeconds = 3.0;
@@ -40,25 +42,33 @@ constexpr char kSet[] =
 
 struct Home {
     fs::path root;
-    std::vector<std::string> environment;
+    ChildProcess::Options process;
 };
 
 Home makeHome() {
     std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     Home home{pattern, {}};
+    // Only the home's own variables: nothing of the caller's environment.
+    home.process.environment.clean = true;
     const auto add = [&](const char* name, const fs::path& path) {
         fs::create_directories(path);
-        home.environment.push_back(std::string(name) + "=" + path.string());
+        home.process.environment.set.push_back(std::string(name) + "=" + path.string());
     };
     add("HOME", home.root);
     add("XDG_CONFIG_HOME", home.root / "config");
     add("XDG_CACHE_HOME", home.root / "cache");
     add("XDG_DATA_HOME", home.root / "data");
     add("XDG_DOWNLOAD_DIR", home.root / "Downloads");
-    home.environment.push_back("PATH=/usr/bin:/bin");
+    home.process.environment.set.push_back("PATH=/usr/bin:/bin");
     // No bus: nothing here posts, and the figures must not depend on one.
     return home;
+}
+
+double nowSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double median(std::vector<double> values) {
@@ -71,7 +81,7 @@ const char* verdict(bool met) { return met ? "goal met" : "GOAL MISSED"; }
 // Starts `program`, sends one "get" (nothing for the empty program), waits for the end.
 double coldStart(const std::string& program, const Home& home, bool talk) {
     const double start = nowSeconds();
-    ChildProcess child({program}, home.environment);
+    ChildProcess child({program}, home.process);
     if (talk) {
         child.sendFramed(kGet);
         child.closeInput();
@@ -85,7 +95,7 @@ double coldStart(const std::string& program, const Home& home, bool talk) {
 
 void benchColdStart(const Home& home) {
     {
-        ChildProcess host({VELMORA_HOST_PATH}, home.environment);
+        ChildProcess host({VELMORA_HOST_PATH}, home.process);
         host.sendFramed(kSet);
         host.closeInput();
         if (host.receiveFramed() != R"({"ok":true})") std::abort();
@@ -110,7 +120,7 @@ void benchColdStart(const Home& home) {
 
 // Round trips of "get" per second through `program` on one connection.
 double roundTrips(const std::string& program, const Home& home) {
-    ChildProcess child({program}, home.environment);
+    ChildProcess child({program}, home.process);
     for (int i = 0; i < 1000; ++i) {
         child.sendFramed(kGet);
         child.receiveFramed();
@@ -170,7 +180,10 @@ void benchTransfer(const Home& home) {
     const fs::path decoded = home.root / "decoded.bin";
     double start = nowSeconds();
     {
-        ChildProcess base64({"base64", "-d"}, home.environment, encoded.string(), decoded.string());
+        ChildProcess::Options files = home.process;
+        files.inputFile = encoded.string();
+        files.outputFile = decoded.string();
+        ChildProcess base64({"base64", "-d"}, files);
         if (base64.wait() != 0) std::abort();
     }
     const double base64Seconds = nowSeconds() - start;
@@ -184,7 +197,7 @@ void benchTransfer(const Home& home) {
     for (std::size_t done = 0; done < kFileBytes; done += kChunkBytes) {
         chunks.push_back(encodeBase64(bytes.next(kChunkBytes)));
     }
-    ChildProcess host({VELMORA_HOST_PATH}, home.environment);
+    ChildProcess host({VELMORA_HOST_PATH}, home.process);
     start = nowSeconds();
     host.sendFramed(R"({"action":"fileBegin","filename":"big.bin"})");
     const Json begun = parseJson(host.receiveFramed().value_or("")).value_or(Json());

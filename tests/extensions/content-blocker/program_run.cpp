@@ -9,19 +9,15 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace velmora::testing {
 
 ProgramRun runProgram(const std::string& path,
                       const std::map<std::string, std::string>& environment, OutputReader reader) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        const auto name = variable.substr(0, variable.find('='));
-        if (!environment.count(name)) variables.push_back(variable);
-    }
-    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+    ChildEnvironment changes;
+    for (const auto& [name, value] : environment) changes.set.push_back(name + "=" + value);
+    std::vector<std::string> variables = childEnvironment(changes);
     std::vector<char*> envp;
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
