@@ -1,6 +1,6 @@
-// The world of the settings editor tests: a real SettingsModel over a SQLite store in the
-// temporary home whose writes are counted, a second client of the same store standing for an
-// extension, and a shown window the editor under test lives in.
+// The world of the editor tests: a real SettingsModel over a SQLite store in the temporary
+// home whose writes are counted, a second client of the same store standing for an extension
+// that saves a record from another process, and a shown window an editor can live in.
 #pragma once
 
 #include <QAbstractButton>
@@ -33,12 +33,13 @@ struct EditorWorld {
     FakeNotifyCenter center;
     SharedStore store{defaults, center};
     CountingContentBlockerReloader reloader;
+    // Made on first use, so that records stored before it are what it loads.
     std::unique_ptr<app::SettingsModel> model;
 
-    // The other client has its own centre: its saves reach the model only through reload().
+    // The other client posts on the same centre, as an extension's saves reach the app: every
+    // model observing the store (an app model's among them) reloads once the event loop runs.
     std::unique_ptr<platform::DefaultsStore> otherDatabase = platform::openDefaultsDatabase(path);
-    FakeNotifyCenter otherCenter;
-    SharedStore other{*otherDatabase, otherCenter};
+    SharedStore other{*otherDatabase, center};
 
     QWidget window;
     QVBoxLayout* layout = new QVBoxLayout(&window);
@@ -55,6 +56,8 @@ struct EditorWorld {
         if (!model) model = std::make_unique<app::SettingsModel>(store, reloader);
         return *model;
     }
+    // The model once made.
+    const app::SettingsModel& settings() const { return *model; }
 
     // Puts the editor made by `make(settings, parent)` into the shown window.
     template <class Make>
@@ -79,19 +82,21 @@ struct EditorWorld {
         return loadSettings<T>(other);
     }
 
-    // An extension's "set", then the reload its notice causes in the app.
+    // An extension's "set": write the record, post settings-changed; the models reload as the
+    // event loop runs.
     template <class T>
     void storeElsewhere(const T& record) {
         other.save(*encodeRecordBytes(record), T::key);
-        settings().reload();
         settle();
     }
 
-    // Lets queued work run: the echoes of the app's own saves, deferred deletions.
+    // Lets queued work run: notices (the echoes of the app's own saves among them), deferred
+    // deletions.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(0);
         }
     }
 };

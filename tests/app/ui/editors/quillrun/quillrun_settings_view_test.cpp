@@ -29,7 +29,7 @@
 #include "fake_user_notification_center.h"
 #include "fake_workspace.h"
 #include "shared/clock.h"
-#include "tests/app/ui/editor_support/settings_world.h"
+#include "tests/app/ui/editors/editor_world.h"
 
 namespace velmora::app {
 namespace {
@@ -96,7 +96,7 @@ class QuillrunEditorTest : public ::testing::Test {
         world_.settle();
     }
 
-    testing::SettingsWorld world_;
+    testing::EditorWorld world_;
     testing::FakeDefaultsStore queueDefaults_;
     testing::FakeDefaultsStore preferences_;
     testing::FakeUserNotificationCenter notifications_;

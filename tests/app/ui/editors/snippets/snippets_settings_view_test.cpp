@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/ui/editors/snippets/snippet_row.h"
-#include "tests/app/ui/editor_support/settings_world.h"
+#include "tests/app/ui/editors/editor_world.h"
 
 namespace velmora::app {
 namespace {
@@ -27,7 +27,7 @@ class SnippetsEditorTest : public ::testing::Test {
   protected:
     void open(std::vector<Snippet> items = {}, bool enabled = true) {
         if (!items.empty() || !enabled) world_.storeElsewhere(SnippetSettings{enabled, items});
-        view_ = std::make_unique<SnippetsSettingsView>(world_.settings);
+        view_ = std::make_unique<SnippetsSettingsView>(world_.settings());
         view_->show();
         baseline_ = world_.writes(SettingsKey::snippets);
     }
@@ -45,10 +45,10 @@ class SnippetsEditorTest : public ::testing::Test {
     // Saves made since the editor opened.
     int saves() const { return world_.writes(SettingsKey::snippets) - baseline_; }
     const std::vector<Snippet>& items() const {
-        return world_.settings.get<SnippetSettings>().items;
+        return world_.settings().get<SnippetSettings>().items;
     }
 
-    testing::SettingsWorld world_;
+    testing::EditorWorld world_;
     std::unique_ptr<SnippetsSettingsView> view_;
     int baseline_ = 0;
 };

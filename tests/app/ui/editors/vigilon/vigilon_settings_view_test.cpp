@@ -33,7 +33,7 @@
 #include "fake_user_notification_center.h"
 #include "fake_workspace.h"
 #include "qt_wait.h"
-#include "tests/app/ui/editor_support/settings_world.h"
+#include "tests/app/ui/editors/editor_world.h"
 
 namespace velmora::app {
 namespace {
@@ -59,7 +59,7 @@ class VigilonEditorTest : public ::testing::Test {
         auto login = std::make_unique<testing::FakeLoginItem>();
         login_ = login.get();
         login_->enabled = loginEnabledAtOpen_;
-        view_ = std::make_unique<VigilonSettingsView>(world_.settings, engine_, notifications_,
+        view_ = std::make_unique<VigilonSettingsView>(world_.settings(), engine_, notifications_,
                                                       preferences_, std::move(login));
         view_->show();
         baseline_ = world_.writes(SettingsKey::vigilons);
@@ -76,7 +76,7 @@ class VigilonEditorTest : public ::testing::Test {
     }
     int saves() const { return world_.writes(SettingsKey::vigilons) - baseline_; }
     const std::vector<Vigilon>& pages() const {
-        return world_.settings.get<VigilonSettings>().items;
+        return world_.settings().get<VigilonSettings>().items;
     }
     std::vector<QString> requestedUrls() const {
         std::vector<QString> urls;
@@ -84,12 +84,12 @@ class VigilonEditorTest : public ::testing::Test {
         return urls;
     }
 
-    testing::SettingsWorld world_;
+    testing::EditorWorld world_;
     testing::FakeUserNotificationCenter notifications_;
     testing::FakeWorkspace workspace_;
     NotificationRouter router_{workspace_};
     testing::FakePageTextSource* loader_ = new testing::FakePageTextSource;  // the engine's
-    VigilonEngine engine_{world_.settings, notifications_, router_,
+    VigilonEngine engine_{world_.settings(), notifications_, router_,
                           std::unique_ptr<PageTextSource>(loader_)};
     testing::FakeDefaultsStore preferencesStore_;
     AppPreferences preferences_{preferencesStore_};
