@@ -11,16 +11,12 @@
 
 #include <functional>
 
+#include "tests/app/ui/dialogs/open_message_box.h"
+
 namespace velmora::app {
 namespace {
 
-QMessageBox* openBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible()) return box;
-    }
-    return nullptr;
-}
+using testing::openBox;
 
 QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
     for (QAbstractButton* button : box->buttons()) {

@@ -10,16 +10,12 @@
 
 #include <optional>
 
+#include "tests/app/ui/dialogs/open_message_box.h"
+
 namespace velmora::app {
 namespace {
 
-QMessageBox* openBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible()) return box;
-    }
-    return nullptr;
-}
+using testing::openBox;
 
 QStringList buttonTexts(QMessageBox* box) {
     QStringList texts;
