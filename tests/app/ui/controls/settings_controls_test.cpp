@@ -310,14 +310,31 @@ TEST_F(SteppedSliderTest, PercentsReadInTheLocalesOwnForm) {
 }
 
 TEST_F(SteppedSliderTest, AnotherClientsValueMovesTheSliderWithoutASave) {
-    EditorWorld world;
-    SteppedSlider* slider = showBrightness(world);
-    DuskveilSettings changed;
-    changed.brightness = 125;
-    world.storeElsewhere(changed);
-    EXPECT_EQ(slider->readout(), "125%");
-    EXPECT_EQ(slider->slider()->value(), 15);
-    EXPECT_EQ(world.writes(), 0);
+    struct Case {
+        const char* fault;
+        double stored;
+        const char* readout;
+        int position;
+    } cases[] = {
+        {"a value on the grid moves the slider and is saved back", 125, "125%", 15},
+        {"a value off the grid snaps to the nearest step and is saved so", 123, "123%", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EditorWorld world;
+        SteppedSlider* slider = showBrightness(world);
+        DuskveilSettings changed;
+        changed.brightness = c.stored;
+        world.storeElsewhere(changed);
+        EXPECT_EQ(slider->readout(), c.readout);
+        EXPECT_EQ(slider->slider()->value(), c.position);
+        EXPECT_EQ(world.settings().get<DuskveilSettings>().brightness, c.stored);
+        EXPECT_EQ(world.writes(), 0);
+        // The next save of the record, for another field, keeps the other client's value.
+        world.settings().modify<DuskveilSettings>([](DuskveilSettings& d) { d.enabled = false; });
+        world.settle();
+        EXPECT_EQ(world.stored<DuskveilSettings>().brightness, c.stored);
+    }
 }
 
 }  // namespace
