@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,11 +58,29 @@ TEST(CrumbgateReloaderTest, RunsOnlyForTheAppsContentBlocker) {
     EXPECT_FALSE(fs::exists(ignoredMarker)) << "another identifier started the program";
 }
 
+// Nothing stands in for a missing program (a "crumbgate" found in PATH least of all), and a
+// failed start is not remembered: the program, once in place, runs at the next request.
 TEST(CrumbgateReloaderTest, AMissingProgramIsIgnored) {
-    CrumbgateReloader reloader(testing::makeTemporaryFolder("none") + "/crumbgate");
+    const std::string folder = testing::makeTemporaryFolder("missing");
+    const std::string fromPath = folder + "/from-path";
+    const std::string pathFolder = testing::makeTemporaryFolder("path");
+    writeRecordingProgram(pathFolder, fromPath);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (pathFolder + ":" + path).c_str(), 1);
+
+    const std::string later = testing::makeTemporaryFolder("later");
+    CrumbgateReloader reloader(later + "/crumbgate");
     reloader.reloadContentBlocker("com.quornest.velmora.Crumbgate");
     CrumbgateReloader unknownPlace{std::string()};
     unknownPlace.reloadContentBlocker("com.quornest.velmora.Crumbgate");
+
+    const std::string marker = folder + "/ran";
+    writeRecordingProgram(later, marker);
+    reloader.reloadContentBlocker("com.quornest.velmora.Crumbgate");
+    ASSERT_TRUE(waitForFile(marker)) << "the program was not started once it was there";
+    EXPECT_EQ(contents(marker), "run:0:\n");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(fs::exists(fromPath)) << "a program found in PATH ran in place of the missing one";
 }
 
 TEST(CrumbgateReloaderTest, FindsTheHelperBesideItsOwnExecutable) {
