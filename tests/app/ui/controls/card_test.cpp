@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "app/ui/controls/module_icon.h"
 #include "app/ui/controls/status_dot.h"
 #include "app/ui/controls/system_symbols.h"
+#include "temporary_home.h"
 
 namespace velmora::app {
 namespace {
@@ -40,12 +47,89 @@ TEST(StatusDotTest, UnknownLooksAndReadsLikeDisabled) {
     EXPECT_EQ(StatusDot(State::enabled).color(), tintColor(SystemTint::green));
 }
 
+// The icon as painted, on a transparent background.
+QImage painted(ModuleIcon& icon) {
+    QImage image(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    icon.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The first column of the top row that is mostly painted: where the rounded corner ends.
+int cornerEnd(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, 0)) >= 128) return x;
+    }
+    return image.width();
+}
+
+// The rectangle of the pixels painted in white, which only the symbol is; empty without one.
+QRectF whitePixels(const QImage& image) {
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255 && qRed(pixel) > 240 && qGreen(pixel) > 240 &&
+                qBlue(pixel) > 240) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return QRectF(found);
+}
+
+// An icon theme whose one icon, the moon's, is an opaque square: its painted extent is the size
+// the symbol was drawn at. The desktop's own theme is put back afterwards.
+class SquareSymbolTheme {
+  public:
+    SquareSymbolTheme() : paths_(QIcon::themeSearchPaths()), name_(QIcon::themeName()) {
+        const QString root = QString::fromStdString(testing::makeTemporaryFolder("icons"));
+        QDir(root).mkpath("square/256x256/apps");
+        QFile index(root + "/square/index.theme");
+        index.open(QIODevice::WriteOnly);
+        index.write(
+            "[Icon Theme]\nName=square\nDirectories=256x256/apps\n\n"
+            "[256x256/apps]\nSize=256\nMinSize=1\nMaxSize=512\nType=Scalable\n");
+        index.close();
+        QImage square(256, 256, QImage::Format_ARGB32);
+        square.fill(Qt::black);
+        square.save(root + "/square/256x256/apps/" + themeIconName("moon.fill") + ".png");
+        QIcon::setThemeSearchPaths({root});
+        QIcon::setThemeName("square");
+    }
+    ~SquareSymbolTheme() {
+        QIcon::setThemeSearchPaths(paths_);
+        QIcon::setThemeName(name_);
+    }
+
+  private:
+    QStringList paths_;
+    QString name_;
+};
+
 TEST(ModuleIconTest, ProportionsFollowTheSize) {
-    ModuleIcon icon("moon.fill", tintColor(SystemTint::indigo), 52);
-    EXPECT_EQ(icon.size(), QSize(52, 52));
-    EXPECT_DOUBLE_EQ(icon.cornerRadius(), 12.48);
-    EXPECT_DOUBLE_EQ(icon.symbolSize(), 23.4);
-    EXPECT_TRUE(icon.accessibleName().isEmpty());
+    const SquareSymbolTheme theme;
+    for (double size : {52.0, 104.0}) {
+        SCOPED_TRACE(size);
+        ModuleIcon icon("moon.fill", tintColor(SystemTint::indigo), size);
+        EXPECT_EQ(icon.size(), QSize(int(size), int(size)));
+        EXPECT_TRUE(icon.accessibleName().isEmpty());
+        const QImage image = painted(icon);
+
+        // A corner of radius r meets the middle of the top row r - sqrt(r - 1/4) from the side.
+        const double radius = size * 0.24;
+        EXPECT_NEAR(cornerEnd(image) + 0.5, radius - std::sqrt(radius - 0.25), 1.5);
+        EXPECT_EQ(qAlpha(image.pixel(int(size) / 2, 0)), 255) << "the top edge is not painted";
+        EXPECT_EQ(qAlpha(image.pixel(int(size) / 2, int(size) - 1)), 255);
+        EXPECT_LT(qAlpha(image.pixel(0, 0)), 64) << "the corner is not rounded";
+
+        // The symbol, in white, centred, 0.45 of the side.
+        const QRectF symbol = whitePixels(image);
+        EXPECT_NEAR(symbol.width(), size * 0.45, 1);
+        EXPECT_NEAR(symbol.height(), size * 0.45, 1);
+        EXPECT_NEAR(symbol.center().x(), size / 2, 1);
+        EXPECT_NEAR(symbol.center().y(), size / 2, 1);
+    }
 }
 
 TEST(SystemSymbolsTest, EveryToolAndExtensionSymbolHasAThemeName) {
