@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QUrl>
 
 #include <sys/socket.h>
@@ -44,6 +45,15 @@ void quitOnTerminationSignals(QApplication& app) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+void describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Velmora"));
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("background"), QStringLiteral("Start without coming to the front.")});
+    parser.addPositionalArgument(QStringLiteral("url"),
+                                 QStringLiteral("A velmora: address to open."));
+}
+
 // The address to open, from the command line: only one of the app's own scheme.
 QUrl addressFrom(const QCommandLineParser& parser) {
     for (const QString& argument : parser.positionalArguments()) {
@@ -53,28 +63,29 @@ QUrl addressFrom(const QCommandLineParser& parser) {
     return {};
 }
 
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The page loader's web engine shares GL contexts; this must be set before the app exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setDesktopFileName(QStringLiteral("velmora"));
-    // The app lives on without a window: it watches pages and takes requests in the background.
-    QApplication::setQuitOnLastWindowClosed(false);
+    // Read before any application object exists: a later launch only hands its address over,
+    // which must work where the GUI cannot start (no display). Options this parser does not
+    // know, such as Qt's own, are left for the full reading below.
+    QCommandLineParser launch;
+    describeOptions(launch);
+    launch.parse(argumentsOf(argc, argv));
+    const QUrl address = addressFrom(launch);
+    const bool background = launch.isSet(QStringLiteral("background"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmora"));
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("background"), QStringLiteral("Start without coming to the front.")});
-    parser.addPositionalArgument(QStringLiteral("url"),
-                                 QStringLiteral("A velmora: address to open."));
-    parser.process(app);
-    const QUrl address = addressFrom(parser);
-
-    const bool background = parser.isSet(QStringLiteral("background"));
+    if (launch.isSet(QStringLiteral("help"))) {
+        // Printed without the GUI, which needs a display; process() exits.
+        QCoreApplication core(argc, argv);
+        launch.process(core);
+    }
 
     velmora::app::SingleInstance instance;
     if (!instance.claim()) {
@@ -85,6 +96,19 @@ int main(int argc, char** argv) {
         std::fputs("velmora: another instance is running but does not answer\n", stderr);
         return 1;
     }
+
+    // The page loader's web engine shares GL contexts; this must be set before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    // The app lives on without a window: it watches pages and takes requests in the background.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Refuses an option nobody knows (Qt has taken its own by now) and exits.
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
 
     quitOnTerminationSignals(app);
     velmora::app::SystemAppEnvironment system;

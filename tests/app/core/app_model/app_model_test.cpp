@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -204,16 +205,26 @@ TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
         QStringList arguments;
         std::optional<Module> selected;
         int activations;
+        bool withoutDisplay = false;
     } launches[] = {
         {{"velmora://open/vigilon"}, Module::vigilon, 0},
         // A background launch leaves the running app where it is.
         {{"--background"}, Module::vigilon, 0},
         {{}, Module::vigilon, 1},
         {{"velmora://open/stillhour"}, Module::stillhour, 1},
+        // As from a terminal or a helper with no display: nothing is shown by this launch.
+        {{"velmora://open/converter"}, Module::converter, 1, true},
     };
     for (const auto& launch : launches) {
         SCOPED_TRACE(launch.arguments.join(' ').toStdString());
         QProcess second;
+        if (launch.withoutDisplay) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+                environment.remove(QString::fromLatin1(name));
+            }
+            second.setProcessEnvironment(environment);
+        }
         second.start(buildPath("bin/velmora"), launch.arguments);
         ASSERT_TRUE(second.waitForStarted());
         // The event loop must run while it waits: the hand-over is a call into this process.
