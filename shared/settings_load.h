@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "shared/json.h"
@@ -16,18 +17,25 @@ namespace velmora {
 std::optional<Json> mergeStoredOverDefaults(const std::optional<std::string>& stored,
                                             const Json& defaultsObject);
 
-// T's record as stored, with missing keys at their defaults. Absent, malformed, non-object or
-// undecodable stored values (one bad list element, a wrongly typed field) give T's defaults.
+// T's record from `stored`, the bytes stored under its key (none: nothing stored), with missing
+// keys at their defaults. Absent, malformed, non-object or undecodable bytes (one bad list
+// element, a wrongly typed field) give T's defaults.
 template <class T>
-T loadSettings(const SharedStore& store) {
+T settingsFromStored(const std::optional<std::string>& stored) {
     T defaults{};
     auto defaultsObject = encodeRecord(defaults);
     if (!defaultsObject) return defaults;
-    auto merged = mergeStoredOverDefaults(store.data(T::key), *defaultsObject);
+    auto merged = mergeStoredOverDefaults(stored, *defaultsObject);
     if (!merged) return defaults;
     auto decoded = decodeRecord<T>(*merged);
     if (!decoded) return defaults;
     return std::move(*decoded);
+}
+
+// T's record as `store` holds it now; see settingsFromStored().
+template <class T>
+T loadSettings(const SharedStore& store) {
+    return settingsFromStored<T>(store.data(T::key));
 }
 
 }  // namespace velmora

@@ -11,11 +11,25 @@
 
 namespace velmora::app {
 
+template <class T>
+T SettingsModel::loadSettled() {
+    const std::optional<std::string> stored = store_.data(T::key);
+    T loaded = settingsFromStored<T>(stored);
+    // A stored record can leave a value to be made up at every load: a watched page or a focus
+    // schedule that an extension stored without an id gets a fresh one each time. Each load
+    // would then be another record, and whatever was found by id after one load (a check's
+    // result) would miss the record of the next. Storing what this load made up settles it,
+    // for this process and the others.
+    if (stored && !(loaded == settingsFromStored<T>(stored))) {
+        persist(T::key, encodeRecordBytes(loaded));
+    }
+    return loaded;
+}
+
 SettingsModel::SettingsModel(SharedStore& store, ContentBlockerReloader& reloader, QObject* parent)
     : QObject(parent), store_(store), reloader_(reloader) {
-    // Loading neither saves nor tells anyone: nobody observes the model yet.
-    forEachSettingsRecordType(
-        [this]<class T>() { std::get<T>(records_) = loadSettings<T>(store_); });
+    // Loading tells nobody: nobody observes the model yet.
+    forEachSettingsRecordType([this]<class T>() { std::get<T>(records_) = loadSettled<T>(); });
 
     observer_ = std::make_unique<SharedStoreObserver>(
         store_.notifyCenter(), mainThreadExecutor(), [model = QPointer<SettingsModel>(this)] {
@@ -37,7 +51,7 @@ void SettingsModel::reload() {
     // during another reload does not end the outer one's suppression early.
     const bool wasReloading = std::exchange(isReloading_, true);
     forEachSettingsRecordType([this]<class T>() {
-        T stored = loadSettings<T>(store_);
+        T stored = loadSettled<T>();
         if (!(stored == get<T>())) set<T>(std::move(stored));
     });
     isReloading_ = wasReloading;

@@ -60,7 +60,8 @@ class SettingsModel : public QObject {
     void visit(SettingsKey key, Visitor&& visitor) const;
 
     // Brings every record up to date with the store, in key order, assigning only those that
-    // differ; nothing is written back while it runs.
+    // differ. Nothing is written back while it runs, except a stored record that loads
+    // differently every time (a watched page without an id), which is stored as loaded.
     void reload();
     bool isReloading() const { return isReloading_; }
 
@@ -69,6 +70,9 @@ class SettingsModel : public QObject {
     void changed(velmora::SettingsKey key);
 
   private:
+    // T as stored; a stored record that loads differently every time is written back as loaded.
+    template <class T>
+    T loadSettled();
     // The save step, after every store of a record whose previous value was `old`.
     template <class T>
     void saveStep(const T& old);

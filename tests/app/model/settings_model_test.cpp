@@ -43,6 +43,8 @@ struct World {
     std::unique_ptr<platform::NotifyCenter> otherBus = platform::makeDBusNotifyCenter();
     SharedStore other{*otherDatabase, *otherBus};
     int otherPosts = 0;
+    // What the model posted while loading, before it observed anything: it may never hear those.
+    int postsBeforeObserving = 0;
 
     std::unique_ptr<SettingsModel> model;
     std::vector<SettingsKey> told;
@@ -67,7 +69,8 @@ struct World {
             QTest::qWait(50);
             return;
         }
-        const int expected = center.postCount(kSettingsChangedNotification) + otherPosts;
+        const int expected =
+            center.postCount(kSettingsChangedNotification) - postsBeforeObserving + otherPosts;
         ASSERT_TRUE(testing::waitUntil([&] { return center.handledCount() >= expected; }))
             << "heard " << center.handledCount() << " of " << expected << " notices";
         QTest::qWait(0);
@@ -262,6 +265,66 @@ TEST(SettingsModelTest, SavesReloadsAndTells) {
          {},
          {K::pryward},
          nullptr},
+        {"a watched page stored without an id gets a new one at every load",
+         [](World& w) {
+             w.storeSilently(K::vigilons, R"({"items":[{"url":"https://example.com/"}]})");
+         },
+         [](World& w) {
+             w.m().reload();
+             w.m().reload();
+         },
+         {"settings.vigilons"},
+         1,
+         {},
+         {},
+         [](World& w) {
+             const auto& items = w.m().get<VigilonSettings>().items;
+             ASSERT_EQ(items.size(), 1u);
+             EXPECT_EQ(items[0].url, "https://example.com/");
+             EXPECT_EQ(w.stored(K::vigilons), bytesOf(w.m().get<VigilonSettings>()));
+         }},
+        {"a watched page an extension adds without an id is never given one for good",
+         nullptr,
+         [](World& w) {
+             w.storeElsewhere(K::vigilons,
+                              R"({"items":[{"url":"https://example.com/","label":"News"}]})");
+         },
+         {"settings.vigilons"},
+         1,
+         {},
+         {K::vigilons},
+         [](World& w) {
+             EXPECT_EQ(w.stored(K::vigilons), bytesOf(w.m().get<VigilonSettings>()));
+             w.m().reload();
+             ASSERT_EQ(w.m().get<VigilonSettings>().items.size(), 1u);
+             EXPECT_EQ(w.m().get<VigilonSettings>().items[0].label, "News");
+         }},
+        {"a focus schedule stored without an id gets a new one at every load",
+         [](World& w) {
+             w.storeSilently(K::stillhour, R"({"schedules":[{"days":[1],"start":"08:00"}]})");
+         },
+         [](World& w) { w.m().reload(); },
+         {"settings.stillhour"},
+         1,
+         {},
+         {},
+         [](World& w) {
+             EXPECT_EQ(w.stored(K::stillhour), bytesOf(w.m().get<StillhourSettings>()));
+         }},
+        {"a stored list that fails to load is written over with the empty one",
+         [](World& w) {
+             w.storeSilently(K::vigilons,
+                             R"({"items":[{"url":"https://example.com/"},{"enabled":"yes"}]})");
+         },
+         [](World& w) { w.m().reload(); },
+         {},
+         0,
+         {},
+         {},
+         [](World& w) {
+             EXPECT_EQ(w.stored(K::vigilons),
+                       R"({"items":[{"url":"https://example.com/"},{"enabled":"yes"}]})");
+         }},
         {"a notice handed over after the model is gone does nothing",
          nullptr,
          [](World& w) {
@@ -283,6 +346,7 @@ TEST(SettingsModelTest, SavesReloadsAndTells) {
         ASSERT_TRUE(w.database && w.otherDatabase);
         if (c.arrange) c.arrange(w);
         w.model = std::make_unique<SettingsModel>(w.store, w.reloader);
+        w.postsBeforeObserving = w.center.postCount(kSettingsChangedNotification);
         QObject::connect(w.model.get(), &SettingsModel::changed,
                          [&w](SettingsKey key) { w.told.push_back(key); });
         c.act(w);

@@ -162,6 +162,26 @@ TEST_F(VigilonEngineTest, AChangeIsStoredAndAnnouncedOnce) {
     EXPECT_EQ(notifications_.authorizationRequests, 1);
 }
 
+// Extensions may store a page without an id: the minute's check must still find the page it
+// checked when it stores the result.
+TEST_F(VigilonEngineTest, APageStoredWithoutAnIdKeepsItsResults) {
+    store_.save(R"({"items":[{"url":"https://example.com/news","lastText":"old text"}]})",
+                SettingsKey::vigilons);
+    settings_.reload();
+
+    engine_.checkDue();
+    ASSERT_TRUE(testing::waitUntil([&] { return loader_->waiting() == 1; }));
+    loader_->answer("new text");
+    notifications_.answerAll(true);
+    const std::vector<Vigilon> items = loadSettings<VigilonSettings>(store_).items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].lastChecked, kNowMs);
+    EXPECT_EQ(items[0].lastText, "new text");
+    EXPECT_EQ(items[0].lastChanged, kNowMs);
+    ASSERT_EQ(notifications_.added.size(), 1);
+    EXPECT_EQ(notifications_.added.front().body, "new text");
+}
+
 TEST_F(VigilonEngineTest, ARefusedNotificationStillStoresTheChange) {
     Vigilon one = page("A");
     one.lastText = "before";
