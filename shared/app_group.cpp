@@ -24,23 +24,41 @@ const std::string& appGroupIdentifier() {
     return identifier;
 }
 
-platform::DefaultsStore& sharedDefaults() {
-    static const std::unique_ptr<platform::DefaultsStore> store = [] {
-        auto opened = platform::openDefaultsSuite(appGroupIdentifier());
-        if (!opened) opened = platform::openDefaultsSuite(kStandardSuiteName);
-        if (!opened) opened = platform::makeMemoryDefaultsStore();
-        return opened;
-    }();
-    return *store;
+namespace {
+
+struct Suite {
+    std::unique_ptr<platform::DefaultsStore> store;
+    bool kept = true;
+};
+
+// `opened`, else a store private to this process.
+Suite suiteOrMemory(std::unique_ptr<platform::DefaultsStore> opened) {
+    if (opened) return {std::move(opened), true};
+    return {platform::makeMemoryDefaultsStore(), false};
 }
 
-platform::DefaultsStore& standardDefaults() {
-    static const std::unique_ptr<platform::DefaultsStore> store = [] {
-        auto opened = platform::openDefaultsSuite(kStandardSuiteName);
-        if (!opened) opened = platform::makeMemoryDefaultsStore();
-        return opened;
+const Suite& sharedSuite() {
+    static const Suite suite = [] {
+        auto opened = platform::openDefaultsSuite(appGroupIdentifier());
+        if (!opened) opened = platform::openDefaultsSuite(kStandardSuiteName);
+        return suiteOrMemory(std::move(opened));
     }();
-    return *store;
+    return suite;
 }
+
+const Suite& standardSuite() {
+    static const Suite suite = suiteOrMemory(platform::openDefaultsSuite(kStandardSuiteName));
+    return suite;
+}
+
+}  // namespace
+
+platform::DefaultsStore& sharedDefaults() { return *sharedSuite().store; }
+
+platform::DefaultsStore& standardDefaults() { return *standardSuite().store; }
+
+bool sharedDefaultsAreKept() { return sharedSuite().kept; }
+
+bool standardDefaultsAreKept() { return standardSuite().kept; }
 
 }  // namespace velmora

@@ -28,4 +28,10 @@ platform::DefaultsStore& sharedDefaults();
 // The app's own preferences ("com.quornest.velmora"), else a store private to this process.
 platform::DefaultsStore& standardDefaults();
 
+// Whether what is written to sharedDefaults() / standardDefaults() is kept where other
+// processes and later runs read it: false when the suite fell back to a store private to this
+// process, whose writes are lost when it ends.
+bool sharedDefaultsAreKept();
+bool standardDefaultsAreKept();
+
 }  // namespace velmora
