@@ -11,6 +11,7 @@
 #include "app/ui/dialogs/message_box_access_prompt.h"
 #include "app/ui/dialogs/message_box_alert_presenter.h"
 #include "platform/notify_center.h"
+#include "platform/xdg_paths.h"
 #include "shared/app_group.h"
 #include "shared/shared_store.h"
 
@@ -44,6 +45,8 @@ SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>())
     environment_.eventConfirmations = &owned_->eventConfirmations;
     environment_.extensionStates = &owned_->extensionStates;
     environment_.makePageTextSource = [] { return std::make_unique<PageTextLoader>(); };
+    environment_.settingsAreKept = sharedDefaultsAreKept() && standardDefaultsAreKept();
+    environment_.settingsFolder = QString::fromStdString(platform::configHome());
 }
 
 SystemAppEnvironment::~SystemAppEnvironment() = default;

@@ -2,6 +2,8 @@
 // beside main.cpp); tests hand in their own.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +48,11 @@ struct AppEnvironment {
     ExtensionStateSource* extensionStates = nullptr;
     std::function<std::unique_ptr<PageTextSource>()> makePageTextSource;
     UpdateCheckerOptions updateOptions = UpdateCheckerOptions::standard();
+    // False when the stores above fell back to memory: changes then last only as long as this
+    // process, and no helper sees them.
+    bool settingsAreKept = true;
+    // The folder the settings stores belong in, for telling the user where the trouble is.
+    QString settingsFolder;
 };
 
 }  // namespace velmora::app

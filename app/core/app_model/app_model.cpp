@@ -14,6 +14,7 @@
 #include "app/core/watch/vigilon_engine.h"
 #include "app/model/app_preferences.h"
 #include "app/model/settings_model.h"
+#include "app/platform/alerts/alert_presenter.h"
 #include "app/platform/calendar/calendar_store.h"
 #include "platform/notify_center.h"
 
@@ -28,6 +29,16 @@ QStringList pathWords(const QUrl& url) {
         words.append(QUrl::fromPercentEncoding(part.toUtf8()));
     }
     return words;
+}
+
+// Said once, at start-up: every change after it would be lost alike.
+Alert unkeptSettingsAlert(const QString& folder) {
+    return {AppModel::tr("Your changes can't be saved"),
+            AppModel::tr("Velmora can't keep its settings in %1. Until that is a folder it can "
+                         "write to, changes last only until the app quits, and your browser's "
+                         "extensions don't see them.")
+                .arg(folder),
+            {AppModel::tr("OK")}};
 }
 
 }  // namespace
@@ -55,6 +66,9 @@ AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject
     monitors_->start();
     sendRequests_ = sender_->observeSendRequests(*environment.notifyCenter);
     sender_->processPending();
+    if (!environment.settingsAreKept) {
+        environment.alerts->present(unkeptSettingsAlert(environment.settingsFolder), {});
+    }
 }
 
 AppModel::~AppModel() = default;
