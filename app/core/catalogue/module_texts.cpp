@@ -1,8 +1,8 @@
 // The catalogue's long texts: one-line summaries, the three "How to use" steps and the
-// privacy notes. Apostrophes are the plain ' and quotation marks the typographic “ and ”;
-// the host names are those of catalogue_hosts.h.
+// privacy notes. Apostrophes are the plain ' and quotation marks the typographic “ and ”.
 #include <cstddef>
 
+#include "app/core/catalogue/catalogue_hosts.h"
 #include "app/core/catalogue/module.h"
 
 namespace velmora {
@@ -43,7 +43,8 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
      {"Choose what to hide below or from the toolbar icon.",
       "Shorts links can open as normal videos instead of the endless feed.",
       "It only hides parts of the page and never touches ads."},
-     "Works only on youtube.com and only hides page sections. It doesn't block ads or change what "
+     "Works only on " VELMORA_VIDEO_SITE_DOMAIN
+     " and only hides page sections. It doesn't block ads or change what "
      "YouTube records."},
     {Module::veilpick,
      "Hide any annoying part of a website, permanently.",
@@ -132,7 +133,7 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
       "A small bubble shows it in your currency, time zone and units.",
       "Time zones and units work offline; currency needs exchange rates turned on."},
      "Reads only the text you select. If you turn on exchange rates, the app downloads them once a "
-     "day from open.er-api.com; nothing about you is sent."},
+     "day from " VELMORA_EXCHANGE_RATE_HOST "; nothing about you is sent."},
     {Module::vigilon,
      "Get notified when a page changes, even with Safari closed.",
      {"On the page you want to watch, click the Vigilon icon.",
@@ -155,7 +156,8 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
     {Module::quillrun,
      "Runs your own JavaScript on the sites you choose.",
      {"Write or paste a script below. The ==UserScript== header says where it runs.",
-      "Use @match (for example https://example.com/*) to pick sites, and @run-at to pick timing.",
+      "Use @match (for example https://" VELMORA_EXAMPLE_SCRIPT_HOST
+      "/*) to pick sites, and @run-at to pick timing.",
       "Turn scripts on or off here or from the toolbar icon."},
      "Scripts come only from you — the app never downloads scripts. Some sites block added scripts "
      "with a security policy; the toolbar icon shows when that happens."},

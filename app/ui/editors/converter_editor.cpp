@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/core/catalogue/catalogue_hosts.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/settings_controls.h"
@@ -19,9 +20,6 @@ namespace velmora::app {
 namespace {
 
 using S = ConverterSettings;
-
-// The exchange-rate service whose rates the converter uses.
-constexpr const char* kRatesHost = "open.er-api.com";
 
 std::vector<PickerItem> currencyItems() {
     std::vector<PickerItem> items;
@@ -84,7 +82,7 @@ QWidget* makeConverterEditor(SettingsModel& model, QWidget* parent) {
     column->addWidget(makeNote(
         settingsText("Rates come from %1 (Exchange Rate API). Only the request itself is sent — "
                      "nothing about you or the pages you visit.")
-            .arg(QString::fromLatin1(kRatesHost)),
+            .arg(QLatin1String(kExchangeRateHost)),
         card));
     return card;
 }

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/core/app_model/app_model.h"
+#include "app/core/catalogue/catalogue_hosts.h"
 #include "app/core/scripts/user_script_metadata.h"
 #include "app/model/settings_model.h"
 #include "app/ui/controls/card.h"
@@ -302,7 +303,7 @@ void QuillrunSettingsView::refreshPane() {
     } else if (metadata.matches.empty()) {
         feedbackIcon_->setPixmap(symbolIcon("exclamationmark.triangle.fill").pixmap(iconSize));
         feedback_->setText(tr("Add at least one @match line, e.g. https://%1/*")
-                               .arg(QString::fromLatin1(kExampleScriptHost)));
+                               .arg(QLatin1String(kExampleScriptHost)));
         setForeground(feedback_, orange);
     } else {
         QStringList matches;

@@ -1,5 +1,7 @@
 #include "app/ui/editors/quillrun/user_script_template.h"
 
+#include "app/core/catalogue/catalogue_hosts.h"
+
 namespace velmora::app {
 
 std::string newUserScriptTemplate() {
@@ -9,7 +11,7 @@ std::string newUserScriptTemplate() {
                "// @name        New script\n"
                "// @description What this script does\n"
                "// @match       https://") +
-           kExampleScriptHost +
+           std::string(kExampleScriptHost) +
            "/*\n"
            "// @run-at      document-end\n"
            "// ==/UserScript==\n"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/catalogue/module.h"
 #include "app/ui/editors/converter_labels.h"
 #include "app/ui/editors/settings_editors.h"
 #include "app/ui/editors/veilpick_editor.h"
@@ -120,6 +121,22 @@ TEST(VeilpickEditorTest, AnotherClientsPickShowsWithoutASaveAndKeepsExpandedGrou
     EXPECT_EQ(editor->shownHosts(), (std::vector<std::string>{"a.com", "c.com"}));
     EXPECT_TRUE(editor->group("a.com")->findChild<QWidget*>("selectors")->isVisibleTo(editor));
     EXPECT_EQ(world.writes(), 0);
+}
+
+// The converter's settings and its tool page name the same exchange-rate service.
+TEST(ConverterEditorTest, TheRatesNoteNamesTheServiceOfTheToolPage) {
+    const std::string note(privacyNote(Module::converter));  // "... once a day from <host>; ..."
+    const std::size_t from = note.find(" from ") + 6;
+    const QString host = QString::fromStdString(note.substr(from, note.find(';', from) - from));
+    EditorWorld world;
+    QWidget* editor = world.show(makeConverterEditor);
+    EXPECT_NE(withText<QLabel>(editor, QString::fromUtf8("Rates come from %1 (Exchange Rate API). "
+                                                         "Only the request itself is sent — "
+                                                         "nothing about you or the pages you "
+                                                         "visit.")
+                                           .arg(host)),
+              nullptr)
+        << host.toStdString();
 }
 
 TEST(ConverterLabelsTest, CurrencyAndTimeZoneLabels) {

@@ -16,6 +16,7 @@
 
 #include "app/core/app_model/app_environment.h"
 #include "app/core/app_model/app_model.h"
+#include "app/core/catalogue/module.h"
 #include "app/core/scripts/user_script_metadata.h"
 #include "app/platform/browsers/extension_state_source.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
@@ -118,6 +119,9 @@ TEST(UserScriptTemplateTest, ReadsAsANamedScriptOnTheExampleHost) {
     EXPECT_EQ(metadata.name, "New script");
     EXPECT_EQ(metadata.description, "What this script does");
     EXPECT_EQ(metadata.matches, std::vector<std::string>{"https://example.com/*"});
+    // The example the scripts tool's "How to use" gives.
+    EXPECT_NE(std::string(howTo(Module::quillrun)[1]).find("for example https://example.com/*"),
+              std::string::npos);
     EXPECT_TRUE(metadata.excludes.empty());
     EXPECT_EQ(metadata.runAt, "document-end");
 
