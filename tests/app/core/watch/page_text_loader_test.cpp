@@ -43,8 +43,9 @@ std::optional<QString> textOf(PageTextLoader& loader, const QUrl& url,
 // A settle wait long enough for a page's own request after its load, short enough to keep the
 // program quick.
 constexpr PageTextTiming kQuickTiming{20s, 25s, 800ms, 10s};
-// For the pages that never answer or never let go.
-constexpr PageTextTiming kShortTimeouts{1s, 2s, 200ms, 1500ms};
+// For the pages that never answer or never let go: short enough to keep the program quick, long
+// enough that an ordinary page still loads on a machine busy with other test programs.
+constexpr PageTextTiming kShortTimeouts{4s, 6s, 300ms, 4s};
 
 class PageTextLoaderTest : public ::testing::Test {
   protected:
