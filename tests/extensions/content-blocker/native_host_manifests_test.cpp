@@ -79,39 +79,55 @@ TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
     }
 }
 
-// The script that `cmake --install` runs, into a staging root instead of the real system.
-TEST(NativeHostManifestsTest, InstallNamesTheInstalledHelpersInEveryBrowsersFolder) {
-    const std::string root = velmora::testing::makeTemporaryFolder("destdir");
-    const std::string prefix = "/opt/velmora-test";
-    const std::string command = std::string("DESTDIR='") + root + "' '" + VELMORA_CMAKE_COMMAND +
-                                "' -DCMAKE_INSTALL_PREFIX=" + prefix + " -P '" +
-                                std::getenv("VELMORA_BUILD_DIR") +
-                                "/native-messaging-hosts-install.cmake' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
+// The script that `cmake --install` runs, into a staging root instead of the real system. A
+// prefix inside the installing user's home puts the manifests into that user's browser folders
+// (a user cannot write /etc), any other prefix system-wide, unless the build fixed the choice.
+TEST(NativeHostManifestsTest, InstallNamesTheInstalledHelpersInTheFoldersThePrefixCallsFor) {
     const std::string home = velmora::testing::temporaryHome();
+    const std::string setting = VELMORA_MANIFESTS_SYSTEM_WIDE;
     struct Folder {
         std::string path;
         std::string family;
     };
-    const std::vector<Folder> folders =
-        VELMORA_MANIFESTS_SYSTEM_WIDE
-            ? std::vector<Folder>{{"/etc/chromium/native-messaging-hosts", "chromium"},
-                                  {"/etc/opt/chrome/native-messaging-hosts", "chromium"},
-                                  {"/usr/lib/mozilla/native-messaging-hosts", "firefox"}}
-            : std::vector<Folder>{
-                  {home + "/.config/chromium/NativeMessagingHosts", "chromium"},
-                  {home + "/.config/google-chrome/NativeMessagingHosts", "chromium"},
-                  {home + "/.mozilla/native-messaging-hosts", "firefox"}};
-    for (const auto& folder : folders) {
-        for (const std::string host : kHosts) {
-            SCOPED_TRACE(folder.path + " " + host);
-            const std::string hostName = "com.quornest.velmora." + host;
-            const auto installed = readManifest(root + folder.path + "/" + hostName + ".json");
-            ASSERT_TRUE(installed.has_value()) << "missing or not JSON";
-            EXPECT_EQ(installed->value("path", ""), prefix + "/libexec/velmora/" + host);
-            EXPECT_EQ(installed->contains("allowed_origins"), folder.family == "chromium");
-            EXPECT_EQ(installed->contains("allowed_extensions"), folder.family == "firefox");
+    const std::vector<Folder> systemFolders{{"/etc/chromium/native-messaging-hosts", "chromium"},
+                                            {"/etc/opt/chrome/native-messaging-hosts", "chromium"},
+                                            {"/usr/lib/mozilla/native-messaging-hosts", "firefox"}};
+    const std::vector<Folder> userFolders{
+        {home + "/.config/chromium/NativeMessagingHosts", "chromium"},
+        {home + "/.config/google-chrome/NativeMessagingHosts", "chromium"},
+        {home + "/.mozilla/native-messaging-hosts", "firefox"}};
+    struct Case {
+        const char* name;
+        std::string prefix;
+        bool systemWideWhenAuto;
+    } cases[] = {
+        {"a prefix outside the home installs for everyone", "/opt/velmora-test", true},
+        {"a prefix in the home writes no system folder", home + "/.local", false},
+        {"a folder beside the home whose name starts like it is outside it", home + "x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = velmora::testing::makeTemporaryFolder("destdir");
+        const std::string command =
+            std::string("DESTDIR='") + root + "' '" + VELMORA_CMAKE_COMMAND +
+            "' '-DCMAKE_INSTALL_PREFIX=" + c.prefix + "' -P '" + std::getenv("VELMORA_BUILD_DIR") +
+            "/native-messaging-hosts-install.cmake' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+
+        const bool systemWide = setting == "AUTO" ? c.systemWideWhenAuto : setting == "1";
+        for (const auto& folder : systemWide ? systemFolders : userFolders) {
+            for (const std::string host : kHosts) {
+                SCOPED_TRACE(folder.path + " " + host);
+                const std::string hostName = "com.quornest.velmora." + host;
+                const auto installed = readManifest(root + folder.path + "/" + hostName + ".json");
+                ASSERT_TRUE(installed.has_value()) << "missing or not JSON";
+                EXPECT_EQ(installed->value("path", ""), c.prefix + "/libexec/velmora/" + host);
+                EXPECT_EQ(installed->contains("allowed_origins"), folder.family == "chromium");
+                EXPECT_EQ(installed->contains("allowed_extensions"), folder.family == "firefox");
+            }
+        }
+        for (const auto& folder : systemWide ? userFolders : systemFolders) {
+            EXPECT_FALSE(std::filesystem::exists(root + folder.path)) << folder.path;
         }
     }
 }
