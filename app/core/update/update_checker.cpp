@@ -72,16 +72,15 @@ void UpdateChecker::check(bool userInitiated) {
     request.setTransferTimeout(int(options_.requestTimeout.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Velmora/") + currentVersion_);
-    fetchFeed(
-        *network_, request, kMaxFeedBytes, this,
-        [this, userInitiated](std::optional<QByteArray> body) {
-            std::optional<Release> release;
-            if (body) {
-                const ReleaseContext context{system_.systemVersion(), system_.preferredLanguage()};
-                release = releaseFromFeedBody(*body, context);
-            }
-            finishCheck(userInitiated, release);
-        });
+    fetchFeed(*network_, request, kMaxFeedBytes, this,
+              [this, userInitiated](std::optional<QByteArray> body) {
+                  std::optional<Release> release;
+                  if (body) {
+                      const ReleaseContext context{system_.preferredLanguage()};
+                      release = releaseFromFeedBody(*body, context);
+                  }
+                  finishCheck(userInitiated, release);
+              });
 }
 
 void UpdateChecker::finishCheck(bool userInitiated, const std::optional<Release>& release) {
@@ -111,8 +110,7 @@ void UpdateChecker::finishCheck(bool userInitiated, const std::optional<Release>
 }
 
 void UpdateChecker::presentUpdateAlert(const Release& release, std::function<void()> closed) {
-    const QString instruction =
-        tr("Download it, then drag Velmora into Applications to replace this version.");
+    const QString instruction = tr("Download it, then install it in place of this version.");
     Alert alert;
     alert.messageText = tr("Velmora %1 is available").arg(release.version);
     alert.informativeText = release.notes.isEmpty()

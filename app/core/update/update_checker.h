@@ -1,5 +1,7 @@
 // Finds out whether a newer build of the app has been published, at launch, daily, and when the
-// user asks; the user-started check answers in an alert.
+// user asks; the user-started check answers in an alert. A release is offered whatever system
+// version the feed asks for: its "minimumSystemVersion" cannot be compared with a Linux
+// distribution's and is ignored (see releaseFromJson).
 #pragma once
 
 #include <QObject>

@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QList>
 
 #include <cmath>
 #include <limits>
@@ -40,15 +39,6 @@ std::optional<QUrl> downloadUrlFrom(const QJsonValue& value) {
         return std::nullopt;
     }
     return url;
-}
-
-// "14.x" requires 14.0 and "15" requires 15.0: unreadable parts are dropped, the patch ignored.
-SystemVersion minimumFrom(const QString& text) {
-    QList<std::int64_t> numbers;
-    for (const QString& part : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        if (const auto number = parseDecimalInteger(part)) numbers.append(*number);
-    }
-    return SystemVersion{numbers.value(0, 0), numbers.value(1, 0)};
 }
 
 QString notesFrom(const QJsonObject& json, const QString& preferredLanguage) {
@@ -93,11 +83,6 @@ std::optional<UpdateRelease> releaseFromJson(const QJsonObject& json,
     if (!build) return std::nullopt;
     const auto downloadURL = downloadUrlFrom(json.value(QLatin1String("url")));
     if (!downloadURL) return std::nullopt;
-    const QJsonValue minimum = json.value(QLatin1String("minimumSystemVersion"));
-    if (minimum.isString() && context.runningSystem &&
-        *context.runningSystem < minimumFrom(minimum.toString())) {
-        return std::nullopt;
-    }
     return UpdateRelease{version.toString(), *build, *downloadURL,
                          notesFrom(json, context.preferredLanguage)};
 }

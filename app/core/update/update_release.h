@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/platform/system/system_info.h"
-
 namespace velmora::app {
 
 struct UpdateRelease {
@@ -25,8 +23,6 @@ struct UpdateRelease {
 
 // What reading a release depends on besides the feed itself.
 struct ReleaseContext {
-    // The running system; none when it cannot be told, which meets every minimum.
-    std::optional<SystemVersion> runningSystem;
     // The user's first preferred language tag, such as "ar-EG".
     QString preferredLanguage;
 };
@@ -36,8 +32,10 @@ struct ReleaseContext {
 std::optional<std::int64_t> parseDecimalInteger(QStringView text);
 
 // The release the feed object names, or none when the feed is rejected: a required key missing
-// or of the wrong type, a build that is not an integer, a download address that is not https,
-// or a minimum system version above the running one.
+// or of the wrong type, a build that is not an integer, or a download address that is not https.
+// The feed's "minimumSystemVersion" is ignored: it names the oldest release of the system the
+// feed was first written for, and no Linux distribution's version can be compared with it (a
+// feed saying "14.0" would otherwise turn every check on Debian 12 into a failure).
 std::optional<UpdateRelease> releaseFromJson(const QJsonObject& json,
                                              const ReleaseContext& context);
 

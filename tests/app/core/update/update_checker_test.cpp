@@ -30,7 +30,7 @@ using testing::LoopbackHttpServer;
 constexpr int kWaitMs = 15000;
 
 const QString kUpdateSentence =
-    QStringLiteral("Download it, then drag Velmora into Applications to replace this version.");
+    QStringLiteral("Download it, then install it in place of this version.");
 const QString kLatestText = QStringLiteral("You’re using the latest version of Velmora (2.0.0).");
 const QString kFailureText = QStringLiteral(
     "Velmora couldn’t check for updates. Check your internet connection and try again.");
@@ -153,9 +153,9 @@ TEST_F(UpdateCheckerTest, UserCheckAnswersWithTheOutcomeInAnAlert) {
         {"plain_http_download_fails", 200,
          R"({"version": "2.1.0", "build": 101, "url": "http://velmora.example/download"})", true,
          infoAlert(kFailureText), false},
-        {"release_for_a_newer_system_fails", 200,
-         feedWithBuild("101", R"(, "minimumSystemVersion": "13.0")"), true, infoAlert(kFailureText),
-         false},
+        {"minimum_system_version_of_another_system_does_not_fail_the_check", 200,
+         feedWithBuild("101", R"(, "minimumSystemVersion": "14.0")"), true,
+         updateAlert("Faster.\n\n" + kUpdateSentence), true},
         {"body_of_exactly_the_limit_is_read", 200, paddedFeed(kMaxFeedBytes), true,
          updateAlert("Faster.\n\n" + kUpdateSentence), true},
         {"oversized_body_with_declared_length_fails", 200, paddedFeed(kMaxFeedBytes + 1), true,

@@ -13,10 +13,9 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-const ReleaseContext kEnglishOn12{SystemVersion{12, 0}, QStringLiteral("en-US")};
-const ReleaseContext kArabicOn12{SystemVersion{12, 0}, QStringLiteral("ar-EG")};
-const ReleaseContext kBareArabicOn12{SystemVersion{12, 0}, QStringLiteral("ar")};
-const ReleaseContext kUnknownSystem{std::nullopt, QStringLiteral("en-US")};
+const ReleaseContext kEnglish{QStringLiteral("en-US")};
+const ReleaseContext kArabic{QStringLiteral("ar-EG")};
+const ReleaseContext kBareArabic{QStringLiteral("ar")};
 
 struct Expected {
     std::int64_t build;
@@ -28,7 +27,7 @@ struct Case {
     // The feed's members after "version" and "url", or the whole object when it starts with '{'.
     const char* json;
     std::optional<Expected> expected;
-    ReleaseContext context = kEnglishOn12;
+    ReleaseContext context = kEnglish;
 };
 
 QJsonObject objectFrom(const char* json) {
@@ -92,35 +91,23 @@ TEST(UpdateRelease, ReadsTheFeedObject) {
         {"url_javascript_rejects",
          R"({"version": "2.1", "build": 42, "url": "javascript:void%200"})", std::nullopt},
         {"url_number_rejects", R"({"version": "2.1", "build": 42, "url": 443})", std::nullopt},
-        // minimum system version against a running 12.0
-        {"minimum_below_running", R"("build": 42, "minimumSystemVersion": "11.5")", Expected{42}},
-        {"minimum_equal_running", R"("build": 42, "minimumSystemVersion": "12.0")", Expected{42}},
-        {"minimum_patch_is_ignored", R"("build": 42, "minimumSystemVersion": "12.0.9")",
-         Expected{42}},
-        {"minimum_major_only", R"("build": 42, "minimumSystemVersion": "12")", Expected{42}},
-        {"minimum_unreadable_minor_is_zero", R"("build": 42, "minimumSystemVersion": "12.x")",
-         Expected{42}},
-        {"minimum_empty_is_zero", R"("build": 42, "minimumSystemVersion": "")", Expected{42}},
-        {"minimum_of_another_type_counts_as_absent", R"("build": 42, "minimumSystemVersion": 99)",
-         Expected{42}},
-        {"minimum_minor_above_running_rejects", R"("build": 42, "minimumSystemVersion": "12.1")",
-         std::nullopt},
-        {"minimum_major_above_running_rejects", R"("build": 42, "minimumSystemVersion": "13")",
-         std::nullopt},
-        {"minimum_unreadable_major_is_dropped_rejects",
-         R"("build": 42, "minimumSystemVersion": "x.13")", std::nullopt},
-        {"minimum_with_unknown_running_system_is_met",
-         R"("build": 42, "minimumSystemVersion": "99.0")", Expected{42}, kUnknownSystem},
+        // the minimum system version names releases of another system: never compared here
+        {"minimum_system_version_above_any_distribution_is_ignored",
+         R"("build": 42, "minimumSystemVersion": "14.0")", Expected{42}},
+        {"minimum_system_version_unreadable_is_ignored",
+         R"("build": 42, "minimumSystemVersion": "x.13")", Expected{42}},
+        {"minimum_system_version_of_another_type_is_ignored",
+         R"("build": 42, "minimumSystemVersion": 99)", Expected{42}},
         // notes by language
         {"notes_plain", R"("build": 42, "notes": "Faster.")", Expected{42, "Faster."}},
         {"notes_arabic_for_arabic_user", R"("build": 42, "notes": "Faster.", "notes_ar": "أسرع.")",
-         Expected{42, "أسرع."}, kArabicOn12},
+         Expected{42, "أسرع."}, kArabic},
         {"notes_arabic_for_bare_ar_tag", R"("build": 42, "notes": "Faster.", "notes_ar": "أسرع.")",
-         Expected{42, "أسرع."}, kBareArabicOn12},
+         Expected{42, "أسرع."}, kBareArabic},
         {"notes_for_arabic_user_without_arabic_notes", R"("build": 42, "notes": "Faster.")",
-         Expected{42, "Faster."}, kArabicOn12},
+         Expected{42, "Faster."}, kArabic},
         {"notes_arabic_of_another_type_falls_back",
-         R"("build": 42, "notes": "Faster.", "notes_ar": 5)", Expected{42, "Faster."}, kArabicOn12},
+         R"("build": 42, "notes": "Faster.", "notes_ar": 5)", Expected{42, "Faster."}, kArabic},
         {"notes_arabic_ignored_for_english_user",
          R"("build": 42, "notes": "Faster.", "notes_ar": "أسرع.")", Expected{42, "Faster."}},
         {"notes_of_another_type_are_empty", R"("build": 42, "notes": ["a"])", Expected{42, ""}},
@@ -159,7 +146,7 @@ TEST(UpdateRelease, FeedBodyMustBeOneObject) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(releaseFromFeedBody(c.body, kEnglishOn12).has_value(), c.accepted);
+        EXPECT_EQ(releaseFromFeedBody(c.body, kEnglish).has_value(), c.accepted);
     }
 }
 
