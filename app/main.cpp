@@ -113,8 +113,7 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals(app);
     velmora::app::SystemAppEnvironment system;
     velmora::app::AppModel model(system.environment());
-    velmora::app::LinuxBrowserIntegration browser;
-    velmora::app::AppShell shell(model, browser);
+    velmora::app::AppShell shell(model, system.browser());
     QObject::connect(&instance, &velmora::app::SingleInstance::openRequested, &model,
                      [&model, &shell](const QUrl& url) {
                          model.open(url);

@@ -1,7 +1,10 @@
 #include "app/system_environment.h"
 
 #include "app/core/watch/page_text_loader.h"
-#include "app/platform/browsers/extension_state_source.h"
+#include "app/platform/browsers/browser_integration.h"
+#include "app/platform/browsers/browser_profiles.h"
+#include "app/platform/browsers/default_browser.h"
+#include "app/platform/browsers/profile_extension_state_source.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/platform/content_blocker/content_blocker_reloader.h"
 #include "app/platform/notifications/freedesktop_notification_center.h"
@@ -24,7 +27,11 @@ struct SystemAppEnvironment::Owned {
     MessageBoxAlertPresenter alerts;
     MessageBoxAccessPrompt accessPrompt;
     EventDraftWindows eventConfirmations;
-    NoStateExtensionStateSource extensionStates;
+    // Shared by the state source's thread and the browser integration on the main thread.
+    BrowserProfiles browserProfiles{BrowserProfileRoots::ofUser()};
+    ProfileExtensionStateSource extensionStates{browserProfiles, configuredExtensionIdentifiers()};
+    LinuxBrowserIntegration browser{browserProfiles, configuredExtensionIdentifiers(),
+                                    mimeappsListFiles(), platform::cacheHome() + "/velmora"};
 };
 
 SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>()) {
@@ -50,5 +57,7 @@ SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>())
 }
 
 SystemAppEnvironment::~SystemAppEnvironment() = default;
+
+BrowserIntegration& SystemAppEnvironment::browser() { return owned_->browser; }
 
 }  // namespace velmora::app

@@ -8,6 +8,8 @@
 
 namespace velmora::app {
 
+class BrowserIntegration;
+
 // The system's stand-ins, owned for as long as this object lives.
 class SystemAppEnvironment {
   public:
@@ -17,6 +19,8 @@ class SystemAppEnvironment {
     SystemAppEnvironment& operator=(const SystemAppEnvironment&) = delete;
 
     const AppEnvironment& environment() const { return environment_; }
+    // Opens the browsers on the extensions found by the environment's state source.
+    BrowserIntegration& browser();
 
   private:
     struct Owned;

@@ -10,10 +10,13 @@ namespace velmora::testing {
 
 class FakeBrowserIntegration final : public app::BrowserIntegration {
   public:
+    bool canShowExtensionSettings() override { return installed; }
     void showExtensionSettings(const std::string& bundleIdentifier) override {
         shown.push_back(bundleIdentifier);
     }
 
+    // Whether a browser is there to be opened.
+    bool installed = true;
     std::vector<std::string> shown;
 };
 

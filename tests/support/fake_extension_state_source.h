@@ -44,6 +44,11 @@ class FakeExtensionStateSource final : public app::ExtensionStateSource {
         std::lock_guard lock(mutex_);
         replies_[identifier] = reply;
     }
+    // The browser that enabled and disabled answers name; none by default.
+    void answerFrom(std::string browser) {
+        std::lock_guard lock(mutex_);
+        browser_ = std::move(browser);
+    }
 
     void stateOfContentBlocker(const std::string& identifier, Completion completion) override {
         ask({true, identifier}, std::move(completion));
@@ -75,30 +80,34 @@ class FakeExtensionStateSource final : public app::ExtensionStateSource {
   private:
     void ask(Question question, Completion completion) {
         Reply reply;
+        std::string browser;
         {
             std::lock_guard lock(mutex_);
             questions_.push_back(question);
             const auto found = replies_.find(question.identifier);
             reply = found == replies_.end() ? defaultReply_ : found->second;
+            browser = browser_;
             if (reply == Reply::held) {
                 held_.push_back(std::move(completion));
                 return;
             }
             if (reply == Reply::onOtherThread) {
-                threads_.emplace_back([completion] { completion(app::ExtensionState{true}); });
+                threads_.emplace_back([completion, browser] {
+                    completion(app::ExtensionState{true, browser});
+                });
                 return;
             }
         }
         switch (reply) {
             case Reply::enabled:
-                return completion(app::ExtensionState{true});
+                return completion(app::ExtensionState{true, browser});
             case Reply::disabled:
-                return completion(app::ExtensionState{false});
+                return completion(app::ExtensionState{false, browser});
             case Reply::noState:
                 return completion(std::nullopt);
             case Reply::twice:
-                completion(app::ExtensionState{true});
-                return completion(app::ExtensionState{false});
+                completion(app::ExtensionState{true, browser});
+                return completion(app::ExtensionState{false, browser});
             default:
                 return;
         }
@@ -107,6 +116,7 @@ class FakeExtensionStateSource final : public app::ExtensionStateSource {
     mutable std::mutex mutex_;
     Reply defaultReply_ = Reply::noState;
     std::map<std::string, Reply> replies_;
+    std::string browser_;
     std::vector<Question> questions_;
     std::vector<Completion> held_;
     std::vector<std::thread> threads_;

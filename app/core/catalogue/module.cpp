@@ -30,7 +30,7 @@ constexpr std::array<ModuleIdentity, 21> kIdentities{{
      VelmoraExtension::foliosnap},
     {Module::annotations, "Highlights & Notes", "highlighter", SystemTint::yellow,
      VelmoraExtension::annotations},
-    {Module::relaypost, "Send to Apple Apps", "square.and.arrow.up.fill", SystemTint::blue,
+    {Module::relaypost, "Send to Desktop Apps", "square.and.arrow.up.fill", SystemTint::blue,
      VelmoraExtension::relaypost},
     {Module::drawerly, "Drawerly", "tray.full.fill", SystemTint::orange,
      VelmoraExtension::drawerly},

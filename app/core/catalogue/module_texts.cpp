@@ -18,7 +18,7 @@ struct ModuleTexts {
 constexpr std::array<ModuleTexts, 21> kTexts{{
     {Module::duskveil,
      "Turns any website dark and keeps sites that are already dark as they are.",
-     {"Click the moon icon in Safari's toolbar to turn dark mode on or off.",
+     {"Click the moon icon in your browser's toolbar to turn dark mode on or off.",
       "Use “On this site” to skip a site that already looks good.",
       "If a site looks wrong, switch its style from Smart to Simple invert."},
      "Needs access to the websites you choose so it can restyle them. It changes only how pages "
@@ -33,10 +33,10 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
      "send what's on the page."},
     {Module::crumbgate,
      "Hides annoying cookie-consent pop-ups.",
-     {"Turn on “Crumbgate” in Safari Settings › Extensions.",
+     {"Turn on “Crumbgate” on your browser's Extensions page.",
       "Banners are hidden automatically on every site.",
       "If a site needs its banner (for example to sign in), add it to the list below."},
-     "Uses Safari's content-blocking rules. Safari applies them itself, so this tool never sees "
+     "Uses your browser's content-blocking rules. It applies them itself, so this tool never sees "
      "the pages you visit. Hiding a banner doesn't accept or reject cookies."},
     {Module::reelsweep,
      "Hides Shorts, suggestions and other distractions on YouTube.",
@@ -52,7 +52,7 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
       "Point at the annoying part; press ↑ to grow the selection, then click.",
       "It stays hidden on every visit. Bring it back from the icon or below."},
      "Needs access to the websites you choose so it can hide what you picked. Your list stays on "
-     "this Mac."},
+     "this computer."},
     {Module::loupella,
      "Shows the full-size image when you rest the pointer on it.",
      {"Rest the pointer on a picture; the larger version appears next to it.",
@@ -61,14 +61,14 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
      "load from the site you're already viewing."},
     {Module::fullPageScreenshot,
      "Captures an entire page as one PNG image.",
-     {"Click the Foliosnap icon in Safari's toolbar.",
+     {"Click the Foliosnap icon in your browser's toolbar.",
       "Choose “Capture Full Page” and keep the tab in front while it scrolls.",
       "Save the PNG to Downloads or copy it."},
      "Works only on the tab where you click the button, and only at that moment. The image stays "
-     "on your Mac."},
+     "on your computer."},
     {Module::savePage,
      "Saves a page as one self-contained HTML file.",
-     {"Click the Foliosnap icon in Safari's toolbar.", "Choose “Save Page as One File”.",
+     {"Click the Foliosnap icon in your browser's toolbar.", "Choose “Save Page as One File”.",
       "The file is saved to Downloads and opens in any browser, even offline."},
      "Works only on the tab where you click the button. Files hosted on other sites are embedded "
      "only if you allow access to them."},
@@ -79,33 +79,34 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
       "Right-click a page › Add Note to This Site for a sticky note, and export everything from "
       "the toolbar icon."},
      "Needs access to the websites you choose so it can show your highlights again. Highlights and "
-     "notes are stored only in Safari on this Mac."},
+     "notes are stored only in your browser on this computer."},
     {Module::relaypost,
      "Send selected text to Reminders, Notes or Calendar.",
      {"Select text on a page, right-click, and choose Send to.",
       "Reminders are added right away; Notes opens its share window.",
       "Calendar finds a date in the text and asks you to confirm the event."},
-     "Sees only the text you select or the page you send. macOS asks before the app can add to "
+     "Sees only the text you select or the page you send. Velmora asks before it can add to "
      "Reminders or Calendar."},
     {Module::drawerly,
      "Closes tabs into a list and restores them in one click.",
-     {"Click the Drawerly icon in Safari's toolbar.",
+     {"Click the Drawerly icon in your browser's toolbar.",
       "Stash all tabs, this tab, or the other tabs.",
       "Restore a whole group or a single tab whenever you need it."},
-     "Reads the titles and addresses of the tabs you stash. Safari shows a tab's address only on "
-     "sites you allow. Stashes are kept in Safari on this Mac."},
+     "Reads the titles and addresses of the tabs you stash. Your browser shows a tab's address "
+     "only on sites you allow. Stashes are kept in your browser on this computer."},
     {Module::tabSuspender,
      "Unloads tabs you haven't used for a while to free memory.",
      {"Tabs you haven't opened for a while are replaced with a light placeholder.",
       "Click a suspended tab's page to load it again.",
       "Playing tabs, pinned tabs and sites you exclude are never suspended. Typed text in a "
       "suspended page is lost, so exclude sites where you write."},
-     "Part of Drawerly. It reads tab addresses so it can restore them; nothing leaves your Mac."},
+     "Part of Drawerly. It reads tab addresses so it can restore them; nothing leaves your "
+     "computer."},
     {Module::lassoly,
      "Drag a box over links to open them all or copy them.",
-     {"Hold ⌥ Option and drag a box over a group of links.",
+     {"Hold Alt and drag a box over a group of links.",
       "Choose Open in Tabs, Copy Links or Copy as Markdown.",
-      "A plain ⌥-click still works as Safari normally does."},
+      "A plain Alt-click still works as your browser normally does."},
      "Needs access to the websites you choose so it can find the links in your box."},
     {Module::metronel,
      "Reloads a tab every few seconds or minutes.",
@@ -126,7 +127,7 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
       "Set a schedule, or start a 25, 50 or 90 minute session from the toolbar icon.",
       "During focus time those sites show a calm “time to focus” page."},
      "Needs access to the websites you choose so it can redirect them during focus time. Your "
-     "schedule stays on this Mac."},
+     "schedule stays on this computer."},
     {Module::converter,
      "Select a price, time or measurement to convert it.",
      {"Select a price like $50, a time like 3 PM EST or a measurement like 10 miles.",
@@ -135,12 +136,12 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
      "Reads only the text you select. If you turn on exchange rates, the app downloads them once a "
      "day from " VELMORA_EXCHANGE_RATE_HOST "; nothing about you is sent."},
     {Module::vigilon,
-     "Get notified when a page changes, even with Safari closed.",
+     "Get notified when a page changes, even with your browser closed.",
      {"On the page you want to watch, click the Vigilon icon.",
       "Watch the whole page or pick the part that matters, like a price.",
-      "The app checks it from the menu bar and notifies you when it changes."},
+      "The app checks it from the tray and notifies you when it changes."},
      "The app loads only the pages you choose to watch, directly from those sites, without your "
-     "Safari cookies. Results stay on this Mac."},
+     "browser's cookies. Results stay on this computer."},
     {Module::pryward,
      "Brings back right-click, copy and paste where sites block them.",
      {"On a site that blocks copying or right-click, click the Pryward icon.",

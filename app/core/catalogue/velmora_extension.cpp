@@ -25,7 +25,7 @@ constexpr std::array<std::pair<VelmoraExtension, std::string_view>, 19> kExtensi
     {VelmoraExtension::annotations, "Highlights & Notes"},
     {VelmoraExtension::veilpick, "Veilpick"},
     {VelmoraExtension::reelsweep, "Reelsweep"},
-    {VelmoraExtension::relaypost, "Send to Apple Apps"},
+    {VelmoraExtension::relaypost, "Send to Desktop Apps"},
     {VelmoraExtension::metronel, "Metronel"},
     {VelmoraExtension::lassoly, "Lassoly"},
     {VelmoraExtension::converter, "Instant Converter"},

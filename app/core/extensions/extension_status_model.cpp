@@ -49,6 +49,11 @@ ExtensionStatusModel::State ExtensionStatusModel::state(VelmoraExtension extensi
     return found == states_.end() ? State::unknown : found->second;
 }
 
+std::string ExtensionStatusModel::browser(VelmoraExtension extension) const {
+    const auto found = browsers_.find(extension);
+    return found == browsers_.end() ? std::string() : found->second;
+}
+
 int ExtensionStatusModel::enabledCount() const {
     int count = 0;
     for (const auto& [extension, state] : states_) count += state == State::enabled ? 1 : 0;
@@ -73,14 +78,20 @@ void ExtensionStatusModel::refreshFrom(std::size_t index) {
 void ExtensionStatusModel::query(VelmoraExtension extension, std::function<void(State)> answer) {
     auto pending = std::make_shared<PendingQuery>(PendingQuery{std::move(answer)});
     // The model is the timer's context, so a time-out never fires after the model is gone.
-    QTimer::singleShot(queryTimeout_, this, [pending] { pending->finish(State::unknown); });
+    QTimer::singleShot(queryTimeout_, this, [this, pending, extension] {
+        if (!pending->answered) browsers_.erase(extension);
+        pending->finish(State::unknown);
+    });
 
     ExtensionStateSource::Completion completion =
-        [model = QPointer<ExtensionStatusModel>(this), pending,
+        [model = QPointer<ExtensionStatusModel>(this), pending, extension,
          executor = mainThreadExecutor()](std::optional<ExtensionState> reported) {
             const State state = stateFrom(reported);
-            executor([model, pending, state] {
-                if (model) pending->finish(state);
+            std::string browser = reported ? reported->browser : std::string();
+            executor([model, pending, state, extension, browser = std::move(browser)] {
+                if (!model) return;
+                if (!pending->answered) model->browsers_[extension] = browser;
+                pending->finish(state);
             });
         };
     const std::string identifier = bundleIdentifier(extension);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "app/core/catalogue/velmora_extension.h"
 
@@ -38,6 +39,9 @@ class ExtensionStatusModel : public QObject {
     void setStates(States states);
 
     State state(VelmoraExtension extension) const;
+    // The browser where the last answer for `extension` found it, by its own name ("Chromium");
+    // empty when it was found in none or there is no answer yet.
+    std::string browser(VelmoraExtension extension) const;
     // The number of entries that are enabled.
     int enabledCount() const;
 
@@ -60,6 +64,8 @@ class ExtensionStatusModel : public QObject {
   private:
     void refreshFrom(std::size_t index);
 
+    // Where each answer came from; set with the answer, before observers are told.
+    std::map<VelmoraExtension, std::string> browsers_;
     ExtensionStateSource& source_;
     std::chrono::milliseconds queryTimeout_;
     States states_;

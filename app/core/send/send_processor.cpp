@@ -20,10 +20,10 @@ namespace velmora::app {
 namespace {
 
 QString remindersNotAllowedText() {
-    return QObject::tr("Allow Velmora to use Reminders in System Settings › Privacy & Security.");
+    return QObject::tr("Allow Velmora to use Reminders in Send to Desktop Apps › Permissions.");
 }
 QString calendarNotAllowedText() {
-    return QObject::tr("Allow Velmora to use Calendar in System Settings › Privacy & Security.");
+    return QObject::tr("Allow Velmora to use Calendar in Send to Desktop Apps › Permissions.");
 }
 
 QString joinedParts(const QStringList& parts) {

@@ -1,7 +1,124 @@
 #include "app/platform/browsers/browser_integration.h"
 
-namespace velmora::app {
+#include <sys/stat.h>
+#include <unistd.h>
 
-void LinuxBrowserIntegration::showExtensionSettings(const std::string&) {}
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "app/platform/browsers/browser_profiles.h"
+#include "app/platform/browsers/default_browser.h"
+#include "app/platform/browsers/extension_page.h"
+#include "app/platform/browsers/known_browsers.h"
+#include "platform/spawn.h"
+#include "platform/xdg_paths.h"
+
+namespace velmora::app {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string onPath(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    const std::string searchPath = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= searchPath.size()) {
+        const std::size_t colon = std::min(searchPath.find(':', start), searchPath.size());
+        const std::string folder = searchPath.substr(start, colon - start);
+        start = colon + 1;
+        // Unlike a shell, never the current folder: the app's is not the user's choice.
+        if (folder.empty() || folder.front() != '/') continue;
+        const std::string candidate = folder + "/" + name;
+        if (isExecutableFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+// The bundle's name as the page shows it: what follows the last dot of its identifier.
+std::string bundleName(const std::string& bundleIdentifier) {
+    const auto dot = bundleIdentifier.rfind('.');
+    return dot == std::string::npos ? bundleIdentifier : bundleIdentifier.substr(dot + 1);
+}
+
+}  // namespace
+
+std::string installedProgram(const KnownBrowser& browser) {
+    for (const char* program : browser.programs) {
+        std::string path = onPath(program);
+        if (!path.empty()) return path;
+    }
+    return {};
+}
+
+LinuxBrowserIntegration::LinuxBrowserIntegration(BrowserProfiles& profiles,
+                                                 ExtensionIdentifierTable ids,
+                                                 std::vector<std::string> mimeappsFiles,
+                                                 std::string pageFolder, Starter start)
+    : profiles_(profiles),
+      ids_(std::move(ids)),
+      mimeappsFiles_(std::move(mimeappsFiles)),
+      pageFolder_(std::move(pageFolder)),
+      start_(std::move(start)) {
+    if (!start_) start_ = platform::spawnDetached;
+}
+
+bool LinuxBrowserIntegration::canShowExtensionSettings() {
+    for (const auto& browser : knownBrowsers()) {
+        if (!installedProgram(browser).empty()) return true;
+    }
+    return false;
+}
+
+void LinuxBrowserIntegration::showExtensionSettings(const std::string& bundleIdentifier) {
+    if (const auto command = commandFor(bundleIdentifier)) start_(*command);
+}
+
+std::optional<std::vector<std::string>> LinuxBrowserIntegration::commandFor(
+    const std::string& bundleIdentifier) {
+    const BrowserExtensionIds ids = extensionIdsFor(ids_, bundleIdentifier);
+    const KnownBrowser* browser = nullptr;
+    std::string program;
+    std::string profile;
+
+    // Where it is off is where the user is headed; where it is on, they may want to see it.
+    const ExtensionSearch search = profiles_.find(ids);
+    for (const bool wantOn : {false, true}) {
+        for (const auto& sighting : search.sightings) {
+            if (browser || sighting.enabled != wantOn) continue;
+            program = installedProgram(*sighting.browser);
+            if (program.empty()) continue;
+            browser = sighting.browser;
+            profile = sighting.profile;
+        }
+    }
+    if (!browser) {
+        const KnownBrowser* chosen = defaultWebBrowser(mimeappsFiles_);
+        if (chosen) program = installedProgram(*chosen);
+        if (!program.empty()) browser = chosen;
+    }
+    for (const auto& candidate : knownBrowsers()) {
+        if (browser) break;
+        program = installedProgram(candidate);
+        if (!program.empty()) browser = &candidate;
+    }
+    if (!browser) return std::nullopt;
+
+    if (browser->family == BrowserFamily::firefox) {
+        return std::vector<std::string>{program, "about:addons"};
+    }
+    const auto page =
+        writeExtensionPage(pageFolder_, *browser, bundleName(bundleIdentifier), ids.chromium);
+    if (!page) return std::nullopt;
+    std::vector<std::string> command{program};
+    if (!profile.empty()) command.push_back("--profile-directory=" + profile);
+    command.push_back(*page);
+    return command;
+}
 
 }  // namespace velmora::app

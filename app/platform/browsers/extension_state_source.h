@@ -10,6 +10,9 @@ namespace velmora::app {
 // What the browser reports about one bundle.
 struct ExtensionState {
     bool isEnabled = false;
+    // The browser that holds the bundle, by its own name ("Chromium"); empty when it is in
+    // none, or the source cannot tell.
+    std::string browser;
 };
 
 class ExtensionStateSource {
@@ -27,8 +30,8 @@ class ExtensionStateSource {
     virtual void stateOfExtension(const std::string& bundleIdentifier, Completion completion) = 0;
 };
 
-// No browser on Linux can be asked for the state of an extension, so every answer is "no
-// state" and every bundle reads as unknown.
+// Every answer is "no state", so every bundle reads as unknown: for tests, and for where no
+// browser is to be asked.
 class NoStateExtensionStateSource final : public ExtensionStateSource {
   public:
     void stateOfContentBlocker(const std::string& bundleIdentifier, Completion completion) override;

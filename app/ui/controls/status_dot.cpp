@@ -22,14 +22,26 @@ StatusDot::StatusDot(ExtensionStatusModel::State state, QWidget* parent)
     setState(state);
 }
 
-void StatusDot::setState(ExtensionStatusModel::State state) {
-    if (state == state_) return;
+void StatusDot::setState(ExtensionStatusModel::State state, const QString& browser) {
+    if (state == state_ && browser == browser_) return;
     state_ = state;
-    const QString text =
-        state_ == ExtensionStatusModel::State::enabled ? tr("On in Safari") : tr("Off in Safari");
+    browser_ = browser;
+    const QString where = browser_.isEmpty() ? tr("your browser") : browser_;
+    const QString text = state_ == ExtensionStatusModel::State::enabled
+                             ? tr("On in %1").arg(where)
+                             : tr("Off in %1").arg(where);
     setToolTip(text);
     setAccessibleName(text);
     update();
+}
+
+QString browserNameFor(const ExtensionStatusModel& status, VelmoraExtension extension) {
+    const std::string browser = status.browser(extension);
+    return browser.empty() ? StatusDot::tr("your browser") : QString::fromStdString(browser);
+}
+
+QString noBrowserInstalledText() {
+    return StatusDot::tr("No Chromium, Google Chrome or Firefox is installed.");
 }
 
 QColor StatusDot::color() const {

@@ -16,7 +16,8 @@ class StatusDot : public QWidget {
                        QWidget* parent = nullptr);
 
     ExtensionStatusModel::State state() const { return state_; }
-    void setState(ExtensionStatusModel::State state);
+    // `browser`: where the state source found the extension, empty when it found it nowhere.
+    void setState(ExtensionStatusModel::State state, const QString& browser = {});
 
     // The fill the dot is painted with for its state.
     QColor color() const;
@@ -28,6 +29,14 @@ class StatusDot : public QWidget {
 
   private:
     ExtensionStatusModel::State state_;
+    QString browser_;
 };
+
+// The browser to name in a text about `extension`: the one the state source found it in, else
+// "your browser".
+QString browserNameFor(const ExtensionStatusModel& status, VelmoraExtension extension);
+
+// Why a button that opens the browser's extension page is disabled.
+QString noBrowserInstalledText();
 
 }  // namespace velmora::app

@@ -34,7 +34,7 @@ std::vector<PickerItem> currencyItems() {
 std::vector<PickerItem> timeZoneItems() {
     std::vector<PickerItem> items;
     items.push_back(
-        {settingsText("This Mac (%1)").arg(QString::fromUtf8(QTimeZone::systemTimeZoneId())),
+        {settingsText("This Computer (%1)").arg(QString::fromUtf8(QTimeZone::systemTimeZoneId())),
          QString()});
     items.push_back({});
     for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) {

@@ -13,8 +13,8 @@ QWidget* makeCookieEditor(SettingsModel& model, QWidget* parent) {
     auto [card, column] = settingsCard(parent);
     column->addWidget(domainListEditor("Keep cookie banners on these sites", model,
                                        &CookieSettings::allowlist, card));
-    column->addWidget(
-        makeNote(settingsText("Safari reloads the rules right after you change this list."), card));
+    column->addWidget(makeNote(
+        settingsText("Your browser reloads the rules right after you change this list."), card));
     return card;
 }
 

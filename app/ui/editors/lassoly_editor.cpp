@@ -16,8 +16,8 @@ QWidget* makeLassolyEditor(SettingsModel& model, QWidget* parent) {
     addToggle(column, "Turn on Lassoly", model, &S::enabled);
     // The key names are shown as they stand, not translated.
     addPicker(column, "Hold while dragging",
-              {{QStringLiteral("⌥ Option"), itemValue(S::Modifier::alt)},
-               {QStringLiteral("⇧ Shift + ⌥ Option"), itemValue(S::Modifier::shiftAlt)}},
+              {{QStringLiteral("Alt"), itemValue(S::Modifier::alt)},
+               {QStringLiteral("⇧ Shift + Alt"), itemValue(S::Modifier::shiftAlt)}},
               model, &S::modifier, 320);
     return card;
 }

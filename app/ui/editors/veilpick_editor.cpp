@@ -55,7 +55,8 @@ VeilpickEditor::VeilpickEditor(SettingsModel& model, QWidget* parent)
     auto [card, column] = makeCard("Hidden elements", this);
     outer->addWidget(card);
     empty_ = new QLabel(
-        settingsText("Nothing hidden yet. Use the Veilpick icon in Safari to pick something."),
+        settingsText(
+            "Nothing hidden yet. Use the Veilpick icon in your browser to pick something."),
         card);
     empty_->setWordWrap(true);
     useSecondaryColour(empty_);

@@ -11,6 +11,7 @@
 #include "app/platform/browsers/browser_integration.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/module_icon.h"
+#include "app/ui/controls/status_dot.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/pages/page_style.h"
 #include "app/ui/pages/settings_editor_factory.h"
@@ -51,7 +52,7 @@ ModuleDetailView::ModuleDetailView(Module module, AppModel& model, BrowserIntegr
     showStatus();
 }
 
-void ModuleDetailView::openSafariSettings() {
+void ModuleDetailView::openBrowserExtensions() {
     browser_.showExtensionSettings(bundleIdentifier(velmoraExtension(module_)));
 }
 
@@ -95,7 +96,7 @@ QWidget* ModuleDetailView::makeStatusBox() {
     statusTitle_->setObjectName("statusTitle");
     applyTextStyle(statusTitle_, TextStyle::headline);
     const VelmoraExtension extension = velmoraExtension(module_);
-    auto* extensionLine = new QLabel(tr("Safari extension: ") + localized(title(extension)));
+    auto* extensionLine = new QLabel(tr("Browser extension: ") + localized(title(extension)));
     extensionLine->setObjectName("statusExtension");
     applyTextStyle(extensionLine, TextStyle::callout);
     applySecondaryStyle(extensionLine);
@@ -106,7 +107,7 @@ QWidget* ModuleDetailView::makeStatusBox() {
 
     statusButton_ = new QPushButton;
     statusButton_->setObjectName("statusButton");
-    connect(statusButton_, &QPushButton::clicked, this, &ModuleDetailView::openSafariSettings);
+    connect(statusButton_, &QPushButton::clicked, this, &ModuleDetailView::openBrowserExtensions);
     row->addWidget(statusButton_, 0, Qt::AlignVCenter);
     return box;
 }
@@ -141,14 +142,27 @@ QWidget* ModuleDetailView::makePrivacyNote() {
 }
 
 void ModuleDetailView::showStatus() {
-    const bool on =
-        model_.status().state(velmoraExtension(module_)) == ExtensionStatusModel::State::enabled;
+    const VelmoraExtension extension = velmoraExtension(module_);
+    const bool on = model_.status().state(extension) == ExtensionStatusModel::State::enabled;
+    const std::string browser = model_.status().browser(extension);
     const int symbolSize = fontFor(TextStyle::title2, font()).pointSize() * 4 / 3;
     statusSymbol_->setPixmap(symbolPixmap(on ? "checkmark.circle.fill" : "exclamationmark.circle",
                                           tintColor(on ? SystemTint::green : SystemTint::orange),
                                           symbolSize, devicePixelRatioF()));
-    statusTitle_->setText(on ? tr("Turned on in Safari") : tr("Turned off in Safari"));
-    statusButton_->setText(on ? tr("Safari Settings…") : tr("Turn On in Safari…"));
+    const QString where = browserNameFor(model_.status(), extension);
+    statusTitle_->setText(on ? tr("Turned on in %1").arg(where)
+                             : tr("Turned off in %1").arg(where));
+    const QString named = QString::fromStdString(browser);
+    if (on) {
+        statusButton_->setText(named.isEmpty() ? tr("Browser Extensions…")
+                                               : tr("%1 Extensions…").arg(named));
+    } else {
+        statusButton_->setText(named.isEmpty() ? tr("Turn On in Browser…")
+                                               : tr("Turn On in %1…").arg(named));
+    }
+    const bool canOpen = browser_.canShowExtensionSettings();
+    statusButton_->setEnabled(canOpen);
+    statusButton_->setToolTip(canOpen ? QString() : noBrowserInstalledText());
 }
 
 }  // namespace velmora::app

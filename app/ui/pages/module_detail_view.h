@@ -27,7 +27,7 @@ class ModuleDetailView : public QScrollArea {
     QWidget* settingsEditor() const { return editor_; }
 
     // Asks the browser to show the settings of the tool's extension; reports nothing.
-    void openSafariSettings();
+    void openBrowserExtensions();
 
   private:
     QWidget* makeHeader();

@@ -26,7 +26,7 @@ struct Point {
 constexpr Point kPoints[] = {
     {"desktopcomputer",
      QT_TRANSLATE_NOOP("velmora",
-                       "Every tool runs on your Mac. There are no accounts, analytics "
+                       "Every tool runs on your computer. There are no accounts, analytics "
                        "or ads, and we run no servers.")},
     {"network",
      QT_TRANSLATE_NOOP("velmora",
@@ -34,16 +34,16 @@ constexpr Point kPoints[] = {
                        "you watch, and the converter can download exchange rates once a day.")},
     {"internaldrive",
      QT_TRANSLATE_NOOP("velmora",
-                       "Settings, snippets and scripts are stored only on this Mac, "
-                       "shared between the app and its Safari extensions.")},
+                       "Settings, snippets and scripts are stored only on this computer, "
+                       "shared between the app and its browser extensions.")},
     {"arrow.down.circle",
      QT_TRANSLATE_NOOP("velmora",
                        "Screenshots and saved pages go to your Downloads folder and "
                        "are never uploaded.")},
     {"hand.raised",
      QT_TRANSLATE_NOOP("velmora",
-                       "Safari asks before any tool can work on a website, and you "
-                       "can take that permission back at any time in Safari Settings.")},
+                       "Your browser asks before any tool can work on a website, and you "
+                       "can take that permission back at any time on its Extensions page.")},
 };
 
 QWidget* makePoint(const Point& point, const QColor& tint) {
@@ -95,7 +95,7 @@ PrivacyView::PrivacyView(QWidget* parent) : QScrollArea(parent) {
     list->setSpacing(10);
     const QColor accent = palette().color(QPalette::Highlight);
     for (const Point& point : kPoints) list->addWidget(makePoint(point, accent));
-    column->addWidget(new Card(tr("What stays on your Mac"), points));
+    column->addWidget(new Card(tr("What stays on your computer"), points));
 }
 
 }  // namespace velmora::app

@@ -12,6 +12,7 @@
 #include "app/core/app_model/app_model.h"
 #include "app/platform/browsers/browser_integration.h"
 #include "app/ui/controls/card.h"
+#include "app/ui/controls/status_dot.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/pages/page_style.h"
 
@@ -105,10 +106,12 @@ class ExtensionRow final : public QWidget {
         layout->addWidget(turnOn_);
     }
 
-    void showState(ExtensionStatusModel::State state) {
+    void showState(ExtensionStatusModel::State state, bool canOpen) {
         const bool enabled = state == ExtensionStatusModel::State::enabled;
         on_->setVisible(enabled);
         turnOn_->setVisible(!enabled);
+        turnOn_->setEnabled(canOpen);
+        turnOn_->setToolTip(canOpen ? QString() : noBrowserInstalledText());
     }
 
     void turnOn() { browser_.showExtensionSettings(bundleIdentifier(extension_)); }
@@ -128,7 +131,7 @@ SetupView::SetupView(AppModel& model, BrowserIntegration& browser, QWidget* pare
     column->addWidget(makeStepsCard());
     column->addWidget(makeExtensionsCard());
     auto* footnote = makeWrappingLabel(
-        tr("You can turn any tool off at any time in Safari Settings › Extensions."));
+        tr("You can turn any tool off at any time on your browser's Extensions page."));
     applyTextStyle(footnote, TextStyle::footnote);
     applySecondaryStyle(footnote);
     column->addWidget(footnote);
@@ -147,7 +150,7 @@ VelmoraExtension SetupView::extensionToTurnOn(const ExtensionStatusModel::States
     return kAllVelmoraExtensions.front();
 }
 
-void SetupView::openSafariSettings() {
+void SetupView::openBrowserExtensions() {
     browser_.showExtensionSettings(bundleIdentifier(extensionToTurnOn(model_.status().states())));
 }
 
@@ -169,8 +172,8 @@ QWidget* SetupView::makeHeader() {
     QFont large = fontFor(TextStyle::largeTitle, welcome->font());
     large.setBold(true);
     welcome->setFont(large);
-    auto* subtitle = makeWrappingLabel(tr("Small, focused Safari tools in one app. No accounts, no "
-                                          "tracking, and nothing is ever sent to us."),
+    auto* subtitle = makeWrappingLabel(tr("Small, focused browser tools in one app. No accounts, "
+                                          "no tracking, and nothing is ever sent to us."),
                                        header);
     applySecondaryStyle(subtitle);
     texts->addWidget(welcome);
@@ -185,18 +188,19 @@ QWidget* SetupView::makeStepsCard() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* steps = new QVBoxLayout;
     steps->setSpacing(10);
-    steps->addWidget(makeStep(1, tr("Click “Open Safari Settings” below.")));
+    steps->addWidget(makeStep(1, tr("Click “Open Browser Extensions” below.")));
     steps->addWidget(makeStep(2, tr("Select a Velmora extension and tick its checkbox.")));
-    steps->addWidget(makeStep(3, tr("When Safari asks, allow the extension on the websites where "
-                                    "you want it to work.")));
+    steps->addWidget(makeStep(3, tr("When your browser asks, allow the extension on the websites "
+                                    "where you want it to work.")));
     layout->addLayout(steps);
     layout->addSpacing(4);
-    auto* open = new QPushButton(symbolIcon("safari"), tr("Open Safari Settings"), content);
-    open->setObjectName("openSafariSettings");
+    auto* open = new QPushButton(symbolIcon("safari"), tr("Open Browser Extensions"), content);
+    open->setObjectName("openBrowserExtensions");
     open->setDefault(true);
     open->setStyleSheet(QStringLiteral("padding: 6px 12px;"));
-    connect(open, &QPushButton::clicked, this, &SetupView::openSafariSettings);
+    connect(open, &QPushButton::clicked, this, &SetupView::openBrowserExtensions);
     layout->addWidget(open, 0, Qt::AlignLeft);
+    open_ = open;
     return new Card(tr("Turn on the tools you want"), content);
 }
 
@@ -231,9 +235,12 @@ QWidget* SetupView::makeExtensionsCard() {
 
 void SetupView::showStates() {
     const ExtensionStatusModel& status = model_.status();
+    const bool canOpen = browser_.canShowExtensionSettings();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->showState(status.state(kAllVelmoraExtensions[i]));
+        rows_[i]->showState(status.state(kAllVelmoraExtensions[i]), canOpen);
     }
+    open_->setEnabled(canOpen);
+    open_->setToolTip(canOpen ? QString() : noBrowserInstalledText());
     const QLocale locale;
     count_->setText(tr("%1 of %2 turned on")
                         .arg(locale.toString(status.enabledCount()),

@@ -10,6 +10,7 @@
 #include "app/core/extensions/extension_status_model.h"
 
 class QLabel;
+class QPushButton;
 
 namespace velmora::app {
 
@@ -26,11 +27,11 @@ class SetupView : public QScrollArea {
 
     // Shows the browser's settings of the first extension that is not on (the first of all
     // when every one is on).
-    void openSafariSettings();
+    void openBrowserExtensions();
     // Starts one more refresh of the states; nothing is disabled meanwhile.
     void refresh();
 
-    // The extension "Open Safari Settings" would open for `states`.
+    // The extension "Open Browser Extensions" would open for `states`.
     static VelmoraExtension extensionToTurnOn(const ExtensionStatusModel::States& states);
 
   private:
@@ -42,6 +43,7 @@ class SetupView : public QScrollArea {
     AppModel& model_;
     BrowserIntegration& browser_;
     std::vector<ExtensionRow*> rows_;
+    QPushButton* open_ = nullptr;
     QLabel* count_ = nullptr;
 };
 

@@ -146,7 +146,10 @@ void Sidebar::takeSelection() {
 
 void Sidebar::showStates() {
     const ExtensionStatusModel& status = model_.status();
-    for (const auto& [module, dot] : dots_) dot->setState(status.state(velmoraExtension(module)));
+    for (const auto& [module, dot] : dots_) {
+        const VelmoraExtension extension = velmoraExtension(module);
+        dot->setState(status.state(extension), QString::fromStdString(status.browser(extension)));
+    }
 }
 
 }  // namespace velmora::app

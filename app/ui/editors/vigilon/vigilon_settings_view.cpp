@@ -92,7 +92,8 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
     auto* pagesLayout = new QVBoxLayout(pages);
     pagesLayout->setContentsMargins(0, 0, 0, 0);
     emptyText_ = secondaryText(
-        tr("Nothing watched yet. Use the Vigilon icon in Safari, or add an address below."), pages);
+        tr("Nothing watched yet. Use the Vigilon icon in your browser, or add an address below."),
+        pages);
     emptyText_->setObjectName("emptyText");
     pagesLayout->addWidget(emptyText_);
     rowsBox_ = new QWidget(pages);
@@ -119,7 +120,7 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
     auto* keep = new QWidget;
     auto* keepLayout = new QVBoxLayout(keep);
     keepLayout->setContentsMargins(0, 0, 0, 0);
-    showMenuBarItem_ = new QCheckBox(tr("Show Velmora in the menu bar"), keep);
+    showMenuBarItem_ = new QCheckBox(tr("Show Velmora in the tray"), keep);
     showMenuBarItem_->setObjectName("showMenuBarItem");
     showMenuBarItem_->setChecked(preferences_.showMenuBarItem());
     openAtLogin_ = new QCheckBox(tr("Open Velmora at login"), keep);
@@ -130,7 +131,7 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
     keepLayout->addWidget(showMenuBarItem_);
     keepLayout->addWidget(openAtLogin_);
     keepLayout->addWidget(secondaryText(
-        tr("Pages are checked while the app is running, even if its window and Safari are "
+        tr("Pages are checked while the app is running, even if its window and your browser are "
            "closed."),
         keep, 0.95));
     keepLayout->addWidget(allow, 0, Qt::AlignLeft);

@@ -99,7 +99,7 @@ TEST(ExtensionStatusModelTest, EverythingIsUnknownBeforeTheFirstRefresh) {
     EXPECT_TRUE(source.questions().empty());
 }
 
-TEST(ExtensionStatusModelTest, TheLinuxSourceLeavesEveryBundleUnknown) {
+TEST(ExtensionStatusModelTest, ASourceWithoutStatesLeavesEveryBundleUnknown) {
     NoStateExtensionStateSource source;
     ExtensionStatusModel model(source);
     QSignalSpy finished(&model, &ExtensionStatusModel::refreshFinished);
@@ -120,12 +120,16 @@ TEST(ExtensionStatusModelTest, AsksOneQuestionAtATime) {
         QTest::qWait(5);
         ASSERT_EQ(source.questions().size(), asked) << "the next question waits for the answer";
         ASSERT_EQ(source.heldCount(), 1u);
-        source.answerHeld(ExtensionState{asked % 2 == 0});
+        const bool on = asked % 2 == 0;
+        source.answerHeld(ExtensionState{on, on ? "Chromium" : ""});
         ASSERT_TRUE(testing::waitUntil([&] { return model.states().size() == asked; }));
     }
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
     EXPECT_EQ(model.enabledCount(), 9);
     EXPECT_EQ(model.state(VelmoraExtension::crumbgate), State::enabled);
+    // Each answer's browser is kept with it, for the texts that name it.
+    EXPECT_EQ(model.browser(VelmoraExtension::crumbgate), "Chromium");
+    EXPECT_EQ(model.browser(VelmoraExtension::duskveil), "");
 }
 
 TEST(ExtensionStatusModelTest, AnAnswerAfterTheTimeOutChangesNothing) {
@@ -137,9 +141,10 @@ TEST(ExtensionStatusModelTest, AnAnswerAfterTheTimeOutChangesNothing) {
     model.refresh();
     ASSERT_TRUE(finished.wait(10000));
     QSignalSpy changed(&model, &ExtensionStatusModel::statesChanged);
-    source.answerHeld(ExtensionState{true});
+    source.answerHeld(ExtensionState{true, "Firefox"});
     QTest::qWait(20);
     EXPECT_EQ(model.state(VelmoraExtension::duskveil), State::unknown);
+    EXPECT_EQ(model.browser(VelmoraExtension::duskveil), "");
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(finished.count(), 1) << "a late answer must not run the rest of the refresh again";
 }
@@ -151,7 +156,7 @@ TEST(ExtensionStatusModelTest, AnAnswerAfterTheModelIsGoneIsDropped) {
     model->refresh();
     ASSERT_EQ(source.heldCount(), 1u);
     model.reset();
-    source.answerHeld(ExtensionState{true});
+    source.answerHeld(ExtensionState{true, "Chromium"});
     QTest::qWait(20);
     EXPECT_EQ(source.questions().size(), 1u);
 }

@@ -40,9 +40,9 @@ using testing::waitUntil;
 using Target = SendRequest::Target;
 
 const QString kRemindersNotAllowed =
-    "Allow Velmora to use Reminders in System Settings \u203A Privacy & Security.";
+    "Allow Velmora to use Reminders in Send to Desktop Apps \u203A Permissions.";
 const QString kCalendarNotAllowed =
-    "Allow Velmora to use Calendar in System Settings \u203A Privacy & Security.";
+    "Allow Velmora to use Calendar in Send to Desktop Apps \u203A Permissions.";
 const QString kCopied = "Copied \u2014 paste it into a note.";
 
 SendRequest request(Target target, const QString& text, const QString& title = {},

@@ -26,17 +26,21 @@ using State = ExtensionStatusModel::State;
 TEST(StatusDotTest, UnknownLooksAndReadsLikeDisabled) {
     struct Case {
         State state;
+        const char* browser;
         const char* text;
-    } cases[] = {{State::enabled, "On in Safari"},
-                 {State::disabled, "Off in Safari"},
-                 {State::unknown, "Off in Safari"}};
+    } cases[] = {{State::enabled, "", "On in your browser"},
+                 {State::disabled, "", "Off in your browser"},
+                 {State::unknown, "", "Off in your browser"},
+                 {State::enabled, "Chromium", "On in Chromium"},
+                 {State::disabled, "Firefox", "Off in Firefox"}};
     StatusDot reference(State::disabled);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // Made in the state, and moved into it from another one.
         StatusDot made(c.state);
+        made.setState(c.state, QString::fromUtf8(c.browser));
         StatusDot moved(c.state == State::enabled ? State::unknown : State::enabled);
-        moved.setState(c.state);
+        moved.setState(c.state, QString::fromUtf8(c.browser));
         for (const StatusDot* dot : {&made, &moved}) {
             EXPECT_EQ(dot->toolTip(), c.text);
             EXPECT_EQ(dot->accessibleName(), c.text);

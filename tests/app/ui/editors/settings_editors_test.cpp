@@ -320,7 +320,7 @@ TEST_F(SettingsEditorsTest, AnotherClientsChangeShowsWithoutASave) {
     LassolySettings s;
     s.modifier = LassolySettings::Modifier::shiftAlt;
     world.storeElsewhere(s);
-    EXPECT_EQ(named<QComboBox>(lasso, "modifier")->currentText(), "⇧ Shift + ⌥ Option");
+    EXPECT_EQ(named<QComboBox>(lasso, "modifier")->currentText(), "⇧ Shift + Alt");
 
     ConverterSettings c;
     c.homeCurrency = "XYZ";
@@ -347,7 +347,7 @@ TEST_F(SettingsEditorsTest, DefaultsReadInTheLocalesForm) {
     EXPECT_EQ(named<QComboBox>(tabs, "afterMinutes")->currentText(), "60 minutes");
     EXPECT_EQ(named<QComboBox>(converter, "homeCurrency")->currentText(), "EGP — Egyptian Pound");
     EXPECT_TRUE(
-        named<QComboBox>(converter, "homeTimeZone")->currentText().startsWith("This Mac ("));
+        named<QComboBox>(converter, "homeTimeZone")->currentText().startsWith("This Computer ("));
     EXPECT_EQ(world.writes(), 0);
 }
 

@@ -51,7 +51,7 @@ TEST(VeilpickEditorTest, HostsSortByCodePointAndGroupsStartCollapsed) {
     EXPECT_FALSE(editor->group("b.com")->findChild<QWidget*>("selectors")->isVisibleTo(editor));
     EXPECT_EQ(countOf(editor, "9gag.com"), "0 hidden");
     EXPECT_FALSE(withText<QLabel>(editor,
-                                  "Nothing hidden yet. Use the Veilpick icon in Safari "
+                                  "Nothing hidden yet. Use the Veilpick icon in your browser "
                                   "to pick something.")
                      ->isVisibleTo(editor));
 }
@@ -61,7 +61,7 @@ TEST(VeilpickEditorTest, AnEmptyMapShowsOnlyTheEmptyText) {
     VeilpickEditor* editor = showRules(world, {});
     EXPECT_TRUE(editor->shownHosts().empty());
     EXPECT_TRUE(withText<QLabel>(editor,
-                                 "Nothing hidden yet. Use the Veilpick icon in Safari to "
+                                 "Nothing hidden yet. Use the Veilpick icon in your browser to "
                                  "pick something.")
                     ->isVisibleTo(editor));
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "app/core/extensions/extension_status_model.h"
 #include "app/model/settings_model.h"
 #include "app/ui/controls/status_dot.h"
+#include "app/ui/controls/system_symbols.h"
 #include "app/ui/pages/module_detail_view.h"
 #include "app/ui/pages/privacy_view.h"
 #include "app/ui/pages/setup_view.h"
@@ -80,7 +82,7 @@ TEST_F(ContentViewTest, SidebarListsThePagesByGroupInCatalogueOrder) {
                                                "Full-Page Screenshot",
                                                "Save Page as File",
                                                "Highlights & Notes",
-                                               "Send to Apple Apps",
+                                               "Send to Desktop Apps",
                                                "# Tabs & Links",
                                                "Drawerly",
                                                "Tab Suspender",
@@ -175,7 +177,7 @@ TEST_F(ContentViewTest, DotsFollowTheStatesAndToolsSharingAnExtensionAgree) {
     for (Module module : kAllModules) {
         SCOPED_TRACE(std::string(rawValue(module)));
         EXPECT_EQ(sidebar().dotFor(module)->state(), State::unknown);
-        EXPECT_EQ(sidebar().dotFor(module)->toolTip(), "Off in Safari");
+        EXPECT_EQ(sidebar().dotFor(module)->toolTip(), "Off in your browser");
     }
 
     // Shown for the first time: one refresh.
@@ -186,16 +188,53 @@ TEST_F(ContentViewTest, DotsFollowTheStatesAndToolsSharingAnExtensionAgree) {
     for (Module module : {Module::fullPageScreenshot, Module::savePage}) {
         SCOPED_TRACE(std::string(rawValue(module)));
         EXPECT_EQ(sidebar().dotFor(module)->state(), State::enabled);
-        EXPECT_EQ(sidebar().dotFor(module)->toolTip(), "On in Safari");
-        EXPECT_EQ(sidebar().dotFor(module)->accessibleName(), "On in Safari");
+        EXPECT_EQ(sidebar().dotFor(module)->toolTip(), "On in your browser");
+        EXPECT_EQ(sidebar().dotFor(module)->accessibleName(), "On in your browser");
     }
     // An extension without a state looks and reads like one turned off.
     EXPECT_EQ(sidebar().dotFor(Module::duskveil)->state(), State::unknown);
-    EXPECT_EQ(sidebar().dotFor(Module::duskveil)->toolTip(), "Off in Safari");
+    EXPECT_EQ(sidebar().dotFor(Module::duskveil)->toolTip(), "Off in your browser");
     EXPECT_EQ(sidebar().dotFor(Module::duskveil)->color(),
               sidebar().dotFor(Module::drawerly)->color());
     EXPECT_EQ(sidebar().dotFor(Module::drawerly)->state(), State::disabled);
     EXPECT_EQ(sidebar().dotFor(Module::tabSuspender)->state(), State::disabled);
+}
+
+// The whole way from the browser's answer to what the user sees: the sidebar's dot, the tool
+// page's status box and the setup page's row and count, each naming the browser.
+TEST_F(ContentViewTest, AnExtensionTheBrowserReportsOnIsShownOnEverywhere) {
+    extensionStates_.answerFrom("Chromium");
+    extensionStates_.replyToAll(FakeExtensionStateSource::Reply::disabled);
+    extensionStates_.reply(bundleIdentifier(VelmoraExtension::foliosnap),
+                           FakeExtensionStateSource::Reply::enabled);
+    view().show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().status().states().size() == kAllVelmoraExtensions.size(); }));
+
+    const StatusDot* on = sidebar().dotFor(Module::fullPageScreenshot);
+    EXPECT_EQ(on->color(), tintColor(SystemTint::green));
+    EXPECT_EQ(on->toolTip(), "On in Chromium");
+    EXPECT_EQ(sidebar().dotFor(Module::duskveil)->toolTip(), "Off in Chromium");
+
+    model().setSelection(Destination::module(Module::fullPageScreenshot));
+    auto* title = view().page()->findChild<QLabel*>("statusTitle");
+    auto* button = view().page()->findChild<QPushButton*>("statusButton");
+    ASSERT_TRUE(title && button);
+    EXPECT_EQ(title->text(), "Turned on in Chromium");
+    EXPECT_EQ(button->text(), "Chromium Extensions…");
+    model().setSelection(Destination::module(Module::duskveil));
+    title = view().page()->findChild<QLabel*>("statusTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Turned off in Chromium");
+
+    model().setSelection(Destination::setup());
+    auto* count = view().page()->findChild<QLabel*>("count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), "1 of 19 turned on");
+    QWidget* row = view().page()->findChild<QWidget*>("Foliosnap");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->findChild<QLabel*>("on")->isVisibleTo(row));
+    EXPECT_FALSE(row->findChild<QPushButton*>("turnOn")->isVisibleTo(row));
 }
 
 // The dots sit in a layer that lets clicks through to their rows; their help texts still show.
@@ -207,7 +246,7 @@ TEST_F(ContentViewTest, PointingAtADotShowsItsHelpText) {
     QHelpEvent help(QEvent::ToolTip, centre, sidebar().viewport()->mapToGlobal(centre));
     QApplication::sendEvent(sidebar().viewport(), &help);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "Off in Safari");
+    EXPECT_EQ(QToolTip::text(), "Off in your browser");
     QToolTip::hideText();
 }
 

@@ -47,7 +47,7 @@ TEST_F(PagesTest, ToolPageShowsTheExtensionsStateAndAsksTheBrowserForItsSettings
     auto* button = page.findChild<QPushButton*>("statusButton");
     ASSERT_TRUE(title && button);
     // The second line names the extension that carries the tool, not the tool.
-    EXPECT_EQ(texts(page, "statusExtension"), QStringList{"Safari extension: Foliosnap"});
+    EXPECT_EQ(texts(page, "statusExtension"), QStringList{"Browser extension: Foliosnap"});
 
     struct Case {
         const char* fault;
@@ -55,19 +55,19 @@ TEST_F(PagesTest, ToolPageShowsTheExtensionsStateAndAsksTheBrowserForItsSettings
         const char* title;
         const char* button;
     } cases[] = {
-        {"no answer yet counts as off", {}, "Turned off in Safari", "Turn On in Safari…"},
+        {"no answer yet counts as off", {}, "Turned off in your browser", "Turn On in Browser…"},
         {"unknown counts as off",
          {{VelmoraExtension::foliosnap, State::unknown}},
-         "Turned off in Safari",
-         "Turn On in Safari…"},
+         "Turned off in your browser",
+         "Turn On in Browser…"},
         {"on",
          {{VelmoraExtension::foliosnap, State::enabled}},
-         "Turned on in Safari",
-         "Safari Settings…"},
+         "Turned on in your browser",
+         "Browser Extensions…"},
         {"another extension's state does not count",
          {{VelmoraExtension::drawerly, State::enabled}},
-         "Turned off in Safari",
-         "Turn On in Safari…"},
+         "Turned off in your browser",
+         "Turn On in Browser…"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -126,7 +126,7 @@ TEST_F(PagesTest, SetupPageOpensTheFirstExtensionThatIsNotOn) {
         {"all on opens the first", allOn, VelmoraExtension::duskveil},
     };
     SetupView page(model(), browser_);
-    auto* open = page.findChild<QPushButton*>("openSafariSettings");
+    auto* open = page.findChild<QPushButton*>("openBrowserExtensions");
     ASSERT_NE(open, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,13 +172,39 @@ TEST_F(PagesTest, SetupPageRowsAndCountFollowTheStates) {
     ASSERT_TRUE(waitUntil([&] { return count->text() == "19 of 19 turned on"; }));
 }
 
+// With no browser to open, no button that would do nothing stays clickable; each says why.
+TEST_F(PagesTest, WithoutAnInstalledBrowserTheOpeningButtonsAreDisabledAndSayWhy) {
+    browser_.installed = false;
+    SetupView setup(model(), browser_);
+    ModuleDetailView tool(Module::duskveil, model(), browser_);
+    const QString why = "No Chromium, Google Chrome or Firefox is installed.";
+    QList<QPushButton*> buttons{setup.findChild<QPushButton*>("openBrowserExtensions"),
+                                tool.findChild<QPushButton*>("statusButton")};
+    buttons += setup.findChildren<QPushButton*>("turnOn");
+    ASSERT_EQ(buttons.size(), 21);
+    for (QPushButton* button : buttons) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), why);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(browser_.shown.empty());
+
+    browser_.installed = true;
+    setStates({{VelmoraExtension::duskveil, State::disabled}});
+    for (QPushButton* button : buttons) {
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+}
+
 TEST_F(PagesTest, PrivacyPageListsItsFivePoints) {
     PrivacyView page;
-    EXPECT_EQ(cardTitles(page), QStringList{"What stays on your Mac"});
+    EXPECT_EQ(cardTitles(page), QStringList{"What stays on your computer"});
     const QStringList points = texts(page, "pointText");
     ASSERT_EQ(points.size(), 5);
-    EXPECT_TRUE(points.first().startsWith("Every tool runs on your Mac."));
-    EXPECT_TRUE(points.last().startsWith("Safari asks before any tool"));
+    EXPECT_TRUE(points.first().startsWith("Every tool runs on your computer."));
+    EXPECT_TRUE(points.last().startsWith("Your browser asks before any tool"));
     for (const QLabel* symbol : page.findChildren<QLabel*>("pointSymbol")) {
         EXPECT_EQ(symbol->width(), 20);
     }

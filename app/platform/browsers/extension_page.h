@@ -1,0 +1,25 @@
+// The page that takes the user to a Chromium-family browser's entry for an extension: those
+// browsers open no chrome:// address that another program hands them, only what is typed or
+// pasted into their address bar.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora::app {
+
+struct KnownBrowser;
+
+// The address of the extension's entry: chrome://extensions/?id=<id>, or the list of all
+// extensions when `chromiumId` is empty.
+std::string chromiumExtensionsAddress(const std::string& chromiumId);
+
+// Writes the page for `extensionName` into `folder` (made, private to the user, when missing)
+// through a temporary file and a rename. Its file:// address, or none when it could not be
+// written.
+std::optional<std::string> writeExtensionPage(const std::string& folder,
+                                              const KnownBrowser& browser,
+                                              const std::string& extensionName,
+                                              const std::string& chromiumId);
+
+}  // namespace velmora::app

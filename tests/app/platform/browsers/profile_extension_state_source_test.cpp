@@ -1,0 +1,221 @@
+// The extensions' state as the browsers' own profile files give it.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "app/platform/browsers/profile_extension_state_source.h"
+#include "profile_fixtures.h"
+
+namespace velmora::app {
+namespace {
+
+using testing::kFixtureBundle;
+using testing::ProfileHome;
+
+const ExtensionIdentifierTable kIds{
+    {kFixtureBundle, {testing::kFixtureChromiumId, testing::kFixtureFirefoxId}},
+    {"com.quornest.velmora.Crumbgate", {testing::kFixtureChromiumId, ""}},
+    {"com.quornest.velmora.Vigilon", {"", testing::kFixtureFirefoxId}},
+};
+
+constexpr const char kChromium[] = ".config/chromium/";
+constexpr const char kChrome[] = ".config/google-chrome/";
+constexpr const char kFirefox[] = ".config/mozilla/firefox/";
+constexpr const char kOldFirefox[] = ".mozilla/firefox/";
+
+struct File {
+    std::string path;
+    std::string fixture;  // empty: made unreadable
+};
+
+std::vector<File> chromium(const std::string& root, const std::string& defaultPrefs,
+                           const std::string& otherPrefs = "") {
+    std::vector<File> files{{root + "Local State", "chromium-local-state.json"},
+                            {root + "Default/Preferences", defaultPrefs}};
+    if (!otherPrefs.empty()) files.push_back({root + "Profile 1/Preferences", otherPrefs});
+    return files;
+}
+
+std::vector<File> firefox(const std::string& root, const std::string& defaultEsr,
+                          const std::string& work = "") {
+    std::vector<File> files{{root + "profiles.ini", "firefox-profiles.ini"},
+                            {root + "abcd1234.default-esr/extensions.json", defaultEsr}};
+    if (!work.empty()) files.push_back({root + "efgh5678.work/extensions.json", work});
+    return files;
+}
+
+std::vector<File> operator+(std::vector<File> a, const std::vector<File>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Expected {
+    bool hasState;
+    bool enabled;
+    std::string browser;
+};
+constexpr Expected kNoState{false, false, ""};
+
+TEST(ProfileExtensionStateSourceTest, AnswersFromEveryProfileOfEveryBrowser) {
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        Expected expected;
+        const char* bundle = kFixtureBundle;
+    } cases[] = {
+        {"no browser profile at all gives no state", {}, kNoState},
+        {"on where Chromium installed it",
+         chromium(kChromium, "chromium-preferences-on-installed.json"),
+         {true, true, "Chromium"}},
+        {"on again once turned off and on: the reasons are gone, not emptied",
+         chromium(kChromium, "chromium-preferences-on-again.json"),
+         {true, true, "Chromium"}},
+        {"off in Chromium",
+         chromium(kChromium, "chromium-preferences-off.json"),
+         {true, false, "Chromium"}},
+        {"off in one profile and on in another counts as on",
+         chromium(kChromium, "chromium-preferences-off.json", "chromium-preferences-on-again.json"),
+         {true, true, "Chromium"}},
+        {"installed in no profile reads off, naming no browser",
+         chromium(kChromium, "chromium-preferences-absent.json") +
+             firefox(kFirefox, "firefox-extensions-absent.json"),
+         {true, false, ""}},
+        {"off in Chromium, on in Firefox",
+         chromium(kChromium, "chromium-preferences-off.json") +
+             firefox(kFirefox, "firefox-extensions-on.json"),
+         {true, true, "Firefox"}},
+        {"Google Chrome's profiles are read too",
+         chromium(kChrome, "chromium-preferences-off.json"),
+         {true, false, "Google Chrome"}},
+        {"off in Firefox's second profile",
+         firefox(kFirefox, "firefox-extensions-absent.json", "firefox-extensions-off.json"),
+         {true, false, "Firefox"}},
+        {"profiles in the older Firefox folder",
+         firefox(kOldFirefox, "firefox-extensions-on.json"),
+         {true, true, "Firefox"}},
+        {"a truncated Preferences is skipped, the other profile answers",
+         chromium(kChromium, "chromium-preferences-truncated.json",
+                  "chromium-preferences-on-installed.json"),
+         {true, true, "Chromium"}},
+        {"a truncated Preferences in the only profile leaves no profile",
+         chromium(kChromium, "chromium-preferences-truncated.json"), kNoState},
+        {"an unreadable Preferences is skipped",
+         chromium(kChromium, "") + firefox(kFirefox, "firefox-extensions-off.json"),
+         {true, false, "Firefox"}},
+        {"a Local State that lists no profiles the usual way",
+         {{std::string(kChromium) + "Local State", "chromium-local-state-wrong-shape.json"},
+          {std::string(kChromium) + "Default/Preferences", "chromium-preferences-on-again.json"}},
+         kNoState},
+        {"a listed profile without Preferences is skipped",
+         {{std::string(kChromium) + "Local State", "chromium-local-state.json"}},
+         kNoState},
+        {"a truncated profiles.ini is skipped",
+         {{std::string(kFirefox) + "profiles.ini", "firefox-profiles-truncated.ini"},
+          {std::string(kFirefox) + "abcd1234.default-esr/extensions.json",
+           "firefox-extensions-on.json"}},
+         kNoState},
+        {"a truncated extensions.json is skipped",
+         firefox(kFirefox, "firefox-extensions-truncated.json"), kNoState},
+        {"the entry may sit in Secure Preferences only",
+         chromium(kChromium, "chromium-preferences-absent.json") +
+             std::vector<File>{{std::string(kChromium) + "Default/Secure Preferences",
+                                "chromium-preferences-off.json"}},
+         {true, false, "Chromium"}},
+        {"a bundle without a Firefox ID ignores Firefox profiles",
+         firefox(kFirefox, "firefox-extensions-on.json"), kNoState,
+         "com.quornest.velmora.Crumbgate"},
+        {"a bundle without a Chromium ID ignores Chromium profiles",
+         chromium(kChromium, "chromium-preferences-on-again.json") +
+             firefox(kFirefox, "firefox-extensions-off.json"),
+         {true, false, "Firefox"},
+         "com.quornest.velmora.Vigilon"},
+        {"a bundle with no IDs configured gives no state",
+         chromium(kChromium, "chromium-preferences-on-again.json"), kNoState,
+         "com.quornest.velmora.Snippets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileHome home;
+        for (const auto& file : c.files) {
+            if (file.fixture.empty()) {
+                home.makeUnreadable(file.path);
+            } else {
+                home.put(file.path, file.fixture);
+            }
+        }
+        std::vector<std::string> problems;
+        BrowserProfiles profiles(home.roots(),
+                                 [&](const std::string& line) { problems.push_back(line); });
+        ProfileExtensionStateSource source(profiles, kIds);
+        const auto state = source.stateNow(c.bundle);
+        ASSERT_EQ(state.has_value(), c.expected.hasState);
+        if (!state) continue;
+        EXPECT_EQ(state->isEnabled, c.expected.enabled);
+        EXPECT_EQ(state->browser, c.expected.browser);
+    }
+}
+
+TEST(ProfileExtensionStateSourceTest, ABrokenFileIsLoggedOnceUntilItChanges) {
+    ProfileHome home;
+    for (const auto& file : chromium(kChromium, "chromium-preferences-truncated.json")) {
+        home.put(file.path, file.fixture);
+    }
+    // The Local State also lists "Profile 1", which has no files here: reported once as well.
+    home.put(std::string(kChromium) + "Profile 1/Preferences", "chromium-preferences-absent.json");
+    std::vector<std::string> problems;
+    BrowserProfiles profiles(home.roots(),
+                             [&](const std::string& line) { problems.push_back(line); });
+    ProfileExtensionStateSource source(profiles, kIds);
+
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        const auto state = source.stateNow(kFixtureBundle);
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(state->isEnabled);
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Default/Preferences"), std::string::npos) << problems[0];
+
+    home.write(std::string(kChromium) + "Default/Preferences", "{\"extensions\": ");
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        const auto state = source.stateNow(kFixtureBundle);
+        ASSERT_TRUE(state) << "the other profile still counts";
+        EXPECT_FALSE(state->isEnabled);
+    }
+    EXPECT_EQ(problems.size(), 2u);
+
+    home.put(std::string(kChromium) + "Default/Preferences", "chromium-preferences-on-again.json");
+    const auto repaired = source.stateNow(kFixtureBundle);
+    ASSERT_TRUE(repaired);
+    EXPECT_TRUE(repaired->isEnabled);
+    EXPECT_EQ(problems.size(), 2u);
+}
+
+TEST(ProfileExtensionStateSourceTest, AnswersOnAThreadOfItsOwn) {
+    ProfileHome home;
+    for (const auto& file : chromium(kChromium, "chromium-preferences-on-again.json")) {
+        home.put(file.path, file.fixture);
+    }
+    BrowserProfiles profiles(home.roots(), [](const std::string&) {});
+    ProfileExtensionStateSource source(profiles, kIds);
+
+    for (const bool contentBlocker : {false, true}) {
+        SCOPED_TRACE(contentBlocker ? "content blocker" : "web extension");
+        std::promise<std::pair<std::thread::id, std::optional<ExtensionState>>> answered;
+        auto completion = [&](std::optional<ExtensionState> state) {
+            answered.set_value({std::this_thread::get_id(), state});
+        };
+        if (contentBlocker) {
+            source.stateOfContentBlocker("com.quornest.velmora.Crumbgate", completion);
+        } else {
+            source.stateOfExtension(kFixtureBundle, completion);
+        }
+        const auto [thread, state] = answered.get_future().get();
+        EXPECT_NE(thread, std::this_thread::get_id());
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(state->isEnabled);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::app
