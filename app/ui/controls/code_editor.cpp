@@ -1,5 +1,6 @@
 #include "app/ui/controls/code_editor.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -11,18 +12,36 @@ namespace velmora::app {
 namespace {
 
 constexpr int kTabWidthInSpaces = 4;
+// Code is set a little smaller than the body text: 12 to its 13.
+constexpr double kCodeToBodyRatio = 12.0 / 13.0;
+// Between the border and the text, horizontally and vertically.
+constexpr int kTextInsetX = 6;
+constexpr int kTextInsetY = 8;
+
+QFont codeFont(const QFont& body) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (body.pointSizeF() > 0) {
+        font.setPointSizeF(body.pointSizeF() * kCodeToBodyRatio);
+    } else if (body.pixelSize() > 0) {
+        font.setPixelSize(qMax(1, qRound(body.pixelSize() * kCodeToBodyRatio)));
+    }
+    font.setWeight(QFont::Normal);
+    return font;
+}
 
 }  // namespace
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(true);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(12);
-    font.setWeight(QFont::Normal);
+    const QFont font = codeFont(QApplication::font());
     setFont(font);
     setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * kTabWidthInSpaces);
     setTabChangesFocus(false);
-    setViewportMargins(6, 8, 6, 8);
+    // The inset is the viewport's margin alone, painted in the text's background colour (a
+    // margin shows whatever is painted behind it).
+    document()->setDocumentMargin(0);
+    setViewportMargins(kTextInsetX, kTextInsetY, kTextInsetX, kTextInsetY);
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(base); }"));
 
     setLayoutDirection(Qt::LeftToRight);
     QTextOption option = document()->defaultTextOption();

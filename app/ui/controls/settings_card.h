@@ -39,8 +39,8 @@ QLabel* makeNote(const QString& text, QWidget* parent);
 // Marks a label as secondary text: the palette's placeholder colour.
 void useSecondaryColour(QWidget* widget);
 
-// The icon of a symbol name, or the style's own `fallback` where the icon theme has neither
-// it nor a generic icon (a bare or headless desktop), so that icon-only buttons never vanish.
+// The glyph of a symbol name; the style's own `fallback` only for a name the app has no glyph
+// for, so that an icon-only button never vanishes.
 QIcon editorIcon(std::string_view symbol, QStyle::StandardPixmap fallback, const QWidget* widget);
 
 // Several cards one after another, as one widget: the editors that bring more than one card.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include "app/ui/controls/locale_formats.h"
+
 namespace velmora::app {
 namespace {
 
@@ -37,7 +39,7 @@ QString dateFormat() { return QLocale().dateFormat(QLocale::ShortFormat); }
 
 QString dateTimeFormat() {
     return QLocale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-           QLocale().timeFormat(QLocale::ShortFormat);
+           shortTimeFormat(QLocale());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/ui/controls/locale_formats.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/system_symbols.h"
@@ -78,7 +79,7 @@ FocusScheduleRow::FocusScheduleRow(const FocusSchedule& schedule, const QLocale&
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const int day = order_[i];
         auto* button = new QToolButton(this);
-        button->setText(locale.dayName(qtDay(day), QLocale::NarrowFormat));
+        button->setText(narrowDayName(locale, qtDay(day)));
         button->setAccessibleName(locale.dayName(qtDay(day), QLocale::LongFormat));
         button->setFixedSize(kDayButtonSize, kDayButtonSize);
         button->setAutoRaise(true);

@@ -11,6 +11,7 @@
 
 #include "app/model/settings_model.h"
 #include "app/ui/controls/card.h"
+#include "app/ui/controls/locale_formats.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/settings_controls.h"
 #include "app/ui/controls/system_symbols.h"
@@ -146,8 +147,7 @@ void StillhourEditor::showSessionState() {
         // latest one (the last of JavaScript's dates), since converting it would be undefined.
         constexpr double kLatestEnd = 8.64e15;
         const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::min(until, kLatestEnd)));
-        runningText_->setText(settingsText("Focusing until ") +
-                              locale_.toString(end.time(), QLocale::ShortFormat));
+        runningText_->setText(settingsText("Focusing until ") + shortTimeText(locale_, end.time()));
     }
 }
 

@@ -162,9 +162,9 @@ QWidget* SetupView::makeHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     auto* icon = new QLabel(header);
+    icon->setObjectName("appIcon");
     icon->setFixedSize(kAppIconSize, kAppIconSize);
-    icon->setPixmap(
-        QApplication::windowIcon().pixmap(QSize(kAppIconSize, kAppIconSize), devicePixelRatioF()));
+    icon->setPixmap(appIcon().pixmap(QSize(kAppIconSize, kAppIconSize), devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

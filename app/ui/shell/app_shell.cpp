@@ -1,7 +1,10 @@
 #include "app/ui/shell/app_shell.h"
 
+#include <QApplication>
+
 #include "app/core/app_model/app_model.h"
 #include "app/core/send/send_processor.h"
+#include "app/ui/controls/system_symbols.h"
 #include "app/ui/shell/main_window.h"
 #include "app/ui/shell/tray_icon.h"
 
@@ -13,6 +16,8 @@ AppShell::AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent
       browser_(browser),
       trayIcon_(new TrayIcon(
           model, [this] { openMainWindow(); }, this)) {
+    // Every window of the app, its alerts and confirmations included, shows the app's icon.
+    QApplication::setWindowIcon(appIcon());
     connect(&model_.sender(), &SendProcessor::activationRequested, this, &AppShell::openMainWindow);
 }
 

@@ -94,6 +94,7 @@ void ContentView::showSelectedPage() {
     }
     page_ = page;
     detail_->addWidget(page_, 1);
+    emit pageChanged();
 }
 
 }  // namespace velmora::app

@@ -33,6 +33,10 @@ class ContentView : public QWidget {
     // What activation does: reload the settings at once, then refresh the states.
     void applicationBecameActive();
 
+  signals:
+    // Another page took the detail column; its window title names it.
+    void pageChanged();
+
   protected:
     void showEvent(QShowEvent* event) override;
 

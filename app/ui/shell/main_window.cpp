@@ -7,6 +7,7 @@
 
 #include "app/core/app_model/app_model.h"
 #include "app/core/update/update_checker.h"
+#include "app/ui/controls/system_symbols.h"
 #include "app/ui/shell/content_view.h"
 
 namespace velmora::app {
@@ -14,8 +15,10 @@ namespace velmora::app {
 MainWindow::MainWindow(AppModel& model, BrowserIntegration& browser, QWidget* parent)
     : QMainWindow(parent), model_(model), content_(new ContentView(model, browser, this)) {
     setObjectName("main");
-    setWindowTitle(tr("Velmora"));
+    setWindowIcon(appIcon());
     setCentralWidget(content_);
+    connect(content_, &ContentView::pageChanged, this, &MainWindow::showPageTitle);
+    showPageTitle();
     resize(kDefaultSize);
     makeMenus();
 }
@@ -37,6 +40,12 @@ void MainWindow::makeMenus() {
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     QAction* close = fileMenu->addAction(tr("Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
+}
+
+void MainWindow::showPageTitle() {
+    const QString app = tr("Velmora");
+    const QString page = content_->page() != nullptr ? content_->page()->windowTitle() : QString();
+    setWindowTitle(page.isEmpty() ? app : QStringLiteral("%1 — %2").arg(app, page));
 }
 
 void MainWindow::showAbout() {

@@ -26,6 +26,8 @@ class MainWindow : public QMainWindow {
   private:
     void makeMenus();
     void showAbout();
+    // "Velmora — <page>", after the page the content shows.
+    void showPageTitle();
 
     AppModel& model_;
     ContentView* content_;

@@ -19,7 +19,10 @@ constexpr int kMinimumWidth = 230;
 constexpr int kIdealWidth = 250;
 constexpr int kRowSymbolSize = 16;
 
-enum Role { kKindRole = Qt::UserRole, kModuleRole };
+enum Role { kKindRole = Qt::UserRole, kModuleRole, kHeaderRole };
+
+// Section headers read as secondary text, not as disabled items.
+constexpr double kHeaderOpacity = 0.65;
 
 }  // namespace
 
@@ -38,6 +41,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_
     }
     addHeader(QString());
     addPageRow(tr("Privacy"), "lock.shield", Destination::privacy());
+    colourHeaders();
 
     connect(this, &QListWidget::itemSelectionChanged, this, &Sidebar::takeSelection);
     connect(&model_, &AppModel::selectionChanged, this, &Sidebar::showSelection);
@@ -92,9 +96,45 @@ bool Sidebar::viewportEvent(QEvent* event) {
     return QListWidget::viewportEvent(event);
 }
 
+// A narrowed list keeps its rows' widgets at their old width, which put the dots out of sight;
+// every change of geometry puts them back on their rows.
+void Sidebar::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    placeDots();
+}
+
+void Sidebar::updateGeometries() {
+    QListWidget::updateGeometries();
+    placeDots();
+}
+
+void Sidebar::placeDots() {
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* candidate = item(row);
+        if (QWidget* trailing = itemWidget(candidate)) {
+            trailing->setGeometry(visualItemRect(candidate));
+        }
+    }
+}
+
+void Sidebar::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) colourHeaders();
+}
+
+void Sidebar::colourHeaders() {
+    QColor secondary = palette().color(QPalette::Active, QPalette::Text);
+    secondary.setAlphaF(kHeaderOpacity);
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* candidate = item(row);
+        if (candidate->data(kHeaderRole).toBool()) candidate->setForeground(secondary);
+    }
+}
+
 void Sidebar::addHeader(const QString& title) {
     auto* header = new QListWidgetItem(title, this);
     header->setFlags(Qt::NoItemFlags);
+    header->setData(kHeaderRole, true);
     QFont font = header->font();
     font.setBold(true);
     font.setPointSizeF(fontFor(TextStyle::footnote, this->font()).pointSizeF());

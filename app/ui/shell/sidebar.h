@@ -33,6 +33,9 @@ class Sidebar : public QListWidget {
 
   protected:
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void addHeader(const QString& title);
@@ -41,6 +44,8 @@ class Sidebar : public QListWidget {
     void showSelection();
     void takeSelection();
     void showStates();
+    void placeDots();
+    void colourHeaders();
 
     AppModel& model_;
     std::map<Module, StatusDot*> dots_;

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
-#include <QPainter>
 #include <QSystemTrayIcon>
 
 #include <vector>
@@ -19,22 +19,33 @@
 namespace velmora::app {
 namespace {
 
-// The theme's grid icon, or a drawn four-square grid when the theme has none: a tray icon must
-// never be empty.
-QIcon trayImage() {
-    QIcon themed = QIcon::fromTheme(themeIconName("square.grid.2x2"));
-    if (!themed.isNull()) return themed;
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(128, 128, 128));
-    for (int x : {4, 18}) {
-        for (int y : {4, 18}) painter.drawRoundedRect(QRectF(x, y, 10, 10), 2.5, 2.5);
-    }
-    return QIcon(pixmap);
+// The shortcut to quit, the same as in the main window's menu; Ctrl+Q where the platform names
+// none.
+QList<QKeySequence> quitShortcuts() {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty()) keys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    return keys;
 }
+
+// A menu open on its own (not under a menu bar) takes the keyboard, and Qt matches its actions'
+// shortcuts only through a menu bar; this matches them while it is open.
+class MenuShortcuts : public QObject {
+  public:
+    explicit MenuShortcuts(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : static_cast<QMenu*>(watched)->actions()) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                static_cast<QMenu*>(watched)->close();
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -43,7 +54,7 @@ TrayIcon::TrayIcon(AppModel& model, std::function<void()> openMainWindow, QObjec
       model_(model),
       openMainWindow_(std::move(openMainWindow)),
       menu_(new QMenu),
-      tray_(new QSystemTrayIcon(trayImage(), this)) {
+      tray_(new QSystemTrayIcon(appIcon(), this)) {
     tray_->setToolTip(tr("Velmora"));
     menu_->setTitle(tr("Velmora"));
 
@@ -61,7 +72,8 @@ TrayIcon::TrayIcon(AppModel& model, std::function<void()> openMainWindow, QObjec
     menu_->addSeparator();
     QAction* quitAction = menu_->addAction(tr("Quit Velmora"), this, &TrayIcon::quit);
     quitAction->setObjectName("quit");
-    quitAction->setShortcut(QKeySequence::Quit);
+    quitAction->setShortcuts(quitShortcuts());
+    new MenuShortcuts(menu_);
     tray_->setContextMenu(menu_);
 
     connect(menu_, &QMenu::aboutToShow, this, &TrayIcon::showWatchedCount);

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@
 #include "app/model/settings_model.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/code_editor.h"
+#include "app/ui/controls/line_limited_label.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/editors/quillrun/user_script_template.h"
@@ -38,6 +40,22 @@ QString displayName(const UserScript& script) {
     return name.empty() ? QuillrunSettingsView::tr("Untitled script")
                         : QString::fromStdString(name);
 }
+
+// Rows no wider than the list, so that a long name ends in an ellipsis instead of making the
+// list scroll sideways.
+class ListWideRows : public QStyledItemDelegate {
+  public:
+    explicit ListWideRows(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(qMin(size.width(), view_->viewport()->width()));
+        return size;
+    }
+
+  private:
+    QAbstractItemView* view_;
+};
 
 void setForeground(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
@@ -78,6 +96,9 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     list_->setObjectName("scripts");
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setAlternatingRowColors(false);
+    list_->setItemDelegate(new ListWideRows(list_));
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
     leftColumn->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(symbolIcon("plus"), tr("New Script"), left);
@@ -122,17 +143,14 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     editor_->setObjectName("code");
     editor_->setMinimumHeight(340);
     editor_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 6px; }"));
+        QStringLiteral("QPlainTextEdit { background: palette(base); border: 1px solid "
+                       "palette(mid); border-radius: 6px; }"));
     editingColumn->addWidget(editor_, 1);
     auto* feedbackRow = new QHBoxLayout;
     feedbackIcon_ = new QLabel(editing);
-    feedback_ = new QLabel(editing);
+    // At most two lines, the second ending in an ellipsis when the patterns need more.
+    feedback_ = new LineLimitedLabel(2, editing);
     feedback_->setObjectName("feedback");
-    feedback_->setTextFormat(Qt::PlainText);
-    feedback_->setWordWrap(true);
-    feedback_->setMaximumHeight(feedback_->fontMetrics().lineSpacing() * 2 + 2);
-    // A pattern has no place to wrap: without this, a long one would widen the whole page.
-    feedback_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     feedbackRow->addWidget(feedbackIcon_, 0, Qt::AlignTop);
     feedbackRow->addWidget(feedback_, 1);
     editingColumn->addLayout(feedbackRow);
@@ -297,18 +315,22 @@ void QuillrunSettingsView::refreshPane() {
     const QColor orange = tintColor(SystemTint::orange);
     const int iconSize = feedback_->fontMetrics().height();
     if (!metadata.hasHeader) {
-        feedbackIcon_->setPixmap(symbolIcon("exclamationmark.triangle.fill").pixmap(iconSize));
+        feedbackIcon_->setPixmap(
+            symbolPixmap("exclamationmark.triangle.fill", orange, iconSize, devicePixelRatioF()));
         feedback_->setText(tr("Add a ==UserScript== header so the script knows where to run."));
         setForeground(feedback_, orange);
     } else if (metadata.matches.empty()) {
-        feedbackIcon_->setPixmap(symbolIcon("exclamationmark.triangle.fill").pixmap(iconSize));
+        feedbackIcon_->setPixmap(
+            symbolPixmap("exclamationmark.triangle.fill", orange, iconSize, devicePixelRatioF()));
         feedback_->setText(tr("Add at least one @match line, e.g. https://%1/*")
                                .arg(QLatin1String(kExampleScriptHost)));
         setForeground(feedback_, orange);
     } else {
         QStringList matches;
         for (const std::string& match : metadata.matches) matches << QString::fromStdString(match);
-        feedbackIcon_->setPixmap(symbolIcon("globe").pixmap(iconSize));
+        feedbackIcon_->setPixmap(symbolPixmap("globe",
+                                              feedback_->palette().color(QPalette::PlaceholderText),
+                                              iconSize, devicePixelRatioF()));
         feedback_->setText(tr("Runs on: %1").arg(matches.join(QStringLiteral(", "))));
         setForeground(feedback_, feedback_->palette().color(QPalette::PlaceholderText));
     }

@@ -17,6 +17,7 @@ namespace velmora::app {
 
 class AppModel;
 class CodeEditor;
+class LineLimitedLabel;
 class SettingsModel;
 
 // Every user action assigns the scripts record once, except an edit of the code, which assigns
@@ -64,7 +65,7 @@ class QuillrunSettingsView : public QWidget {
     QStackedWidget* pane_;
     CodeEditor* editor_;
     QLabel* feedbackIcon_;
-    QLabel* feedback_;
+    LineLimitedLabel* feedback_;
 };
 
 }  // namespace velmora::app

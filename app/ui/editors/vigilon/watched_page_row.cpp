@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ui/controls/busy_indicator.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/controls/wheel_focus.h"
 #include "app/ui/editors/vigilon/relative_date.h"
@@ -115,16 +115,16 @@ WatchedPageRow::WatchedPageRow(QWidget* parent) : QWidget(parent) {
     }
     top->addWidget(interval_);
 
-    checking_ = new QProgressBar(this);
+    checking_ = new BusyIndicator(this);
     checking_->setObjectName("checking");
-    checking_->setRange(0, 0);
-    checking_->setTextVisible(false);
-    checking_->setFixedSize(16, 16);
     checking_->hide();
     top->addWidget(checking_);
     check_ = iconButton("arrow.clockwise", tr("Check now"), this);
     check_->setObjectName("checkNow");
     top->addWidget(check_);
+    // The indicator takes the button's place while a check runs: the same size, so that nothing
+    // on the row moves.
+    checking_->setFixedSize(check_->sizeHint());
     delete_ = iconButton("trash", tr("Stop watching"), this);
     delete_->setObjectName("stopWatching");
     top->addWidget(delete_);

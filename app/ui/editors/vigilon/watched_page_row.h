@@ -13,11 +13,11 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QProgressBar;
 class QToolButton;
 
 namespace velmora::app {
 
+class BusyIndicator;
 class OneLineLabel;
 
 // Shows one page and reports the user's actions on it; it never writes anything itself.
@@ -41,7 +41,7 @@ class WatchedPageRow : public QWidget {
     OneLineLabel* name_;
     OneLineLabel* url_;
     QComboBox* interval_;
-    QProgressBar* checking_;
+    BusyIndicator* checking_;
     QToolButton* check_;
     QToolButton* delete_;
     QWidget* partOfPage_;

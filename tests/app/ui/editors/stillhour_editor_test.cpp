@@ -178,6 +178,20 @@ TEST(FocusScheduleRowTest, TheRowsButtonsFollowTheLocale) {
     EXPECT_FALSE(buttons.front()->isChecked());
 }
 
+TEST(FocusScheduleRowTest, InTheCLocaleDaysReadAsLettersAndTheEndWithoutSeconds) {
+    EditorWorld world;
+    world.storeBefore(withSchedules({schedule("A", {0})}));
+    StillhourEditor* editor = showEditor(world, QLocale::c());
+    ASSERT_EQ(editor->rows().size(), 1u);
+    QStringList letters;
+    for (const QToolButton* button : editor->rows()[0]->dayButtons()) letters << button->text();
+    EXPECT_EQ(letters.join(QString()), "MTWTFSS");
+
+    clickText(editor, "25 min");
+    world.settle();
+    EXPECT_EQ(editor->sessionText(), "Focusing until 10:25");
+}
+
 TEST(FocusScheduleRowTest, TappingDaysAppendsAndRemovesWithoutSorting) {
     EditorWorld world;
     StillhourEditor* editor = showEditor(world);

@@ -137,6 +137,29 @@ TEST_F(ContentViewTest, SelectionIsBoundBothWays) {
     EXPECT_NE(qobject_cast<SetupView*>(view().page()), nullptr);
 }
 
+TEST_F(ContentViewTest, TheDotsStayInViewWhileTheSidebarNarrowsAndWidens) {
+    Sidebar list(model());
+    // Tall enough for every row, so no scroll bar comes and goes.
+    list.resize(320, 1400);
+    list.show();
+    QTest::qWait(1);
+    for (int width : {310, 300, 285, 270, 250, 231, 260, 245, 320, 300}) {
+        SCOPED_TRACE(width);
+        list.resize(width, 1400);
+        QTest::qWait(1);
+        const QRect shown = list.viewport()->rect();
+        for (Module module : kAllModules) {
+            SCOPED_TRACE(std::string(rawValue(module)));
+            const StatusDot* dot = list.dotFor(module);
+            const QRect area(dot->mapTo(list.viewport(), QPoint(0, 0)), dot->size());
+            EXPECT_TRUE(dot->isVisible());
+            EXPECT_TRUE(shown.contains(area)) << area.right() << " past " << shown.right();
+            // At the row's trailing edge, not left behind where a wider row ended.
+            EXPECT_GT(area.right(), shown.right() - 24);
+        }
+    }
+}
+
 TEST_F(ContentViewTest, ClickingASectionHeaderChangesNothing) {
     view().show();
     model().setSelection(Destination::module(Module::duskveil));

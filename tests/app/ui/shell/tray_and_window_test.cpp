@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "app/core/watch/vigilon_engine.h"
 #include "app/model/app_preferences.h"
 #include "app/model/settings_model.h"
+#include "app/ui/controls/system_symbols.h"
 #include "app/ui/shell/app_shell.h"
 #include "app/ui/shell/content_view.h"
 #include "app/ui/shell/main_window.h"
@@ -69,9 +71,28 @@ TEST_F(TrayAndWindowTest, TrayMenuHoldsItsItemsInOrder) {
                            "Check for Updates…", "—", "Quit Velmora"}));
     EXPECT_FALSE(action(menu, "watching")->isEnabled());
     EXPECT_FALSE(action(menu, "checkPagesNow")->isEnabled()) << "nothing to check";
-    EXPECT_EQ(action(menu, "quit")->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_TRUE(action(menu, "quit")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
     EXPECT_EQ(tray().trayIcon()->contextMenu(), tray().menu());
-    EXPECT_FALSE(tray().trayIcon()->icon().isNull());
+    // The tray, the windows and the alerts show the app's own icon.
+    const QImage appImage = appIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(tray().trayIcon()->icon().pixmap(32, 32).toImage(), appImage);
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), appImage);
+}
+
+TEST_F(TrayAndWindowTest, CtrlQQuitsWhileTheTrayMenuIsOpen) {
+    QMenu& menu = *tray().menu();
+    QSignalSpy quit(action(menu, "quit"), &QAction::triggered);
+    QSignalSpy open(action(menu, "openVelmora"), &QAction::triggered);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return menu.isVisible(); }));
+    // A key without a shortcut stays the menu's own.
+    QTest::keyClick(&menu, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_TRUE(menu.isVisible());
+    QTest::keyClick(&menu, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(open.count(), 0);
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST_F(TrayAndWindowTest, CheckPagesNowCountsAndPassesOnlyTheEnabledPagesInOrder) {
@@ -159,7 +180,14 @@ TEST_F(TrayAndWindowTest, TheOneWindowOpensClosesAndReopensAfresh) {
     QPointer<MainWindow> window = shell().mainWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "Velmora");
+    // The window's title names the page it shows.
+    EXPECT_EQ(window->windowTitle(), "Velmora — Get Started");
+    model().setSelection(Destination::privacy());
+    EXPECT_EQ(window->windowTitle(), "Velmora — Privacy");
+    model().setSelection(Destination::module(Module::stillhour));
+    EXPECT_EQ(window->windowTitle(), "Velmora — Stillhour");
+    model().setSelection(std::nullopt);
+    EXPECT_EQ(window->windowTitle(), "Velmora — Get Started");
     EXPECT_EQ(window->size(), QSize(980, 700));
     // At its smallest the window keeps the content's minimum, and the sidebar its own.
     window->resize(100, 100);

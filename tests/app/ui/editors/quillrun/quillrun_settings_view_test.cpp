@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "app/platform/browsers/extension_state_source.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/ui/controls/code_editor.h"
+#include "app/ui/controls/line_limited_label.h"
 #include "app/ui/editors/quillrun/user_script_template.h"
 #include "fake_alert_presenter.h"
 #include "fake_defaults_store.h"
@@ -84,7 +86,10 @@ class QuillrunEditorTest : public ::testing::Test {
     }
     QListWidget* list() const { return view_->findChild<QListWidget*>("scripts"); }
     CodeEditor* editor() const { return view_->findChild<CodeEditor*>("code"); }
-    QString feedback() const { return view_->findChild<QLabel*>("feedback")->text(); }
+    LineLimitedLabel* feedbackLine() const {
+        return view_->findChild<LineLimitedLabel*>("feedback");
+    }
+    QString feedback() const { return feedbackLine()->text(); }
     bool showsPlaceholder() const { return view_->findChild<QLabel*>("placeholder")->isVisible(); }
     QToolButton* deleteButton() const { return view_->findChild<QToolButton*>("deleteScript"); }
     QStringList names() const {
@@ -399,6 +404,31 @@ TEST_F(QuillrunEditorTest, ALongMatchPatternDoesNotWidenThePage) {
     open();
     ASSERT_TRUE(feedback().startsWith("Runs on: "));
     EXPECT_LT(view_->minimumSizeHint().width(), 1000);
+}
+
+TEST_F(QuillrunEditorTest, ManyPatternsEndTheSecondLineInAnEllipsisAndALongNameInTheList) {
+    std::string matches;
+    for (int i = 0; i < 12; ++i) {
+        matches += "// @match https://site-" + std::to_string(i) + ".example/some/path/*\n";
+    }
+    store({script("A",
+                  named(std::string(20, 'x') + " with a name far longer than the list", matches))});
+    open();
+    view_->resize(800, 700);
+    world_.settle();
+
+    // Two whole lines, the second cut with an ellipsis; the full text stays in reach.
+    const LineLimitedLabel& line = *feedbackLine();
+    const QStringList shown = line.shownLines();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].endsWith(QChar(0x2026))) << shown[1].toStdString();
+    EXPECT_GE(line.height(), 2 * line.fontMetrics().lineSpacing());
+    EXPECT_EQ(line.toolTip(), feedback());
+
+    // The name ends in an ellipsis within the list rather than scrolling it sideways.
+    QListWidget& scripts = *list();
+    EXPECT_LE(scripts.visualItemRect(scripts.item(0)).right(), scripts.viewport()->width());
+    EXPECT_EQ(scripts.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(QuillrunEditorTest, TypingAfterTheListIsReorderedElsewhereEditsTheScriptShown) {

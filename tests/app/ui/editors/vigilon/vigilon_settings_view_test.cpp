@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -25,6 +24,7 @@
 #include "app/core/watch/notification_router.h"
 #include "app/core/watch/vigilon_engine.h"
 #include "app/model/app_preferences.h"
+#include "app/ui/controls/busy_indicator.h"
 #include "app/ui/editors/vigilon/relative_date.h"
 #include "app/ui/editors/vigilon/watched_page_row.h"
 #include "fake_defaults_store.h"
@@ -225,19 +225,23 @@ TEST_F(VigilonEditorTest, RowEditsSaveOnceEach) {
 TEST_F(VigilonEditorTest, CheckAllSendsTheEnabledPagesInOrderAndARowChecksItsOwnPage) {
     open({page("A", "https://a.example/"), page("B", "https://b.example/", false),
           page("C", "https://c.example/")});
+    const QPoint interval = in<QComboBox>(0, "interval")->pos();
     QTest::mouseClick(child<QPushButton>("checkAll"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return loader_->waiting() == 1; }));
-    // The row being checked shows its progress instead of its check button.
-    EXPECT_TRUE(in<QProgressBar>(0, "checking")->isVisible());
+    // The row being checked shows its progress instead of its check button, in its place:
+    // nothing else on the row moves.
+    EXPECT_TRUE(in<BusyIndicator>(0, "checking")->isVisible());
     EXPECT_FALSE(in<QToolButton>(0, "checkNow")->isVisible());
-    EXPECT_FALSE(in<QProgressBar>(2, "checking")->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(in<QComboBox>(0, "interval")->pos(), interval);
+    EXPECT_FALSE(in<BusyIndicator>(2, "checking")->isVisible());
     EXPECT_TRUE(loader_->answer(QStringLiteral("a")));
     ASSERT_TRUE(waitUntil([&] { return loader_->waiting() == 1; }));
-    EXPECT_TRUE(in<QProgressBar>(2, "checking")->isVisible());
+    EXPECT_TRUE(in<BusyIndicator>(2, "checking")->isVisible());
     EXPECT_TRUE(loader_->answer(QStringLiteral("c")));
     ASSERT_TRUE(waitUntil([&] { return !engine_.isRunning(); }));
     EXPECT_EQ(requestedUrls(), (std::vector<QString>{"https://a.example/", "https://c.example/"}));
-    EXPECT_FALSE(in<QProgressBar>(0, "checking")->isVisible());
+    EXPECT_FALSE(in<BusyIndicator>(0, "checking")->isVisible());
     EXPECT_TRUE(in<QToolButton>(0, "checkNow")->isVisible());
 
     // A switched-off page is still checked from its own row.
@@ -350,14 +354,14 @@ TEST_F(VigilonEditorTest, APageRemovedWhileBeingCheckedIsGoneAtOnceAndItsResultI
     open({page("A", "https://a.example/"), page("B", "https://b.example/")});
     QTest::mouseClick(in<QToolButton>(0, "checkNow"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return loader_->waiting() == 1; }));
-    ASSERT_TRUE(in<QProgressBar>(0, "checking")->isVisible());
+    ASSERT_TRUE(in<BusyIndicator>(0, "checking")->isVisible());
 
     QTest::mouseClick(in<QToolButton>(0, "stopWatching"), Qt::LeftButton);
     world_.settle();
     ASSERT_EQ(pages().size(), 1u);
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows()[0]->pageID(), "B");
-    EXPECT_FALSE(in<QProgressBar>(0, "checking")->isVisible());
+    EXPECT_FALSE(in<BusyIndicator>(0, "checking")->isVisible());
     const Vigilon left = pages()[0];
 
     EXPECT_TRUE(loader_->answer(QStringLiteral("late text")));

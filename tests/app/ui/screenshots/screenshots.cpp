@@ -1,0 +1,219 @@
+// velmora_screenshots: draws every page of the app, the tray menu, an "Add to Calendar" window
+// and an alert on the offscreen platform, and saves each as a PNG, so that a change to the look
+// can be reviewed by eye. The pages run on the tests' fakes, with a few settings filled in so
+// that lists, states and the busy indicator show.
+//
+//   velmora_screenshots <folder> [--icon-theme NAME]
+//
+// Prints the folder and each file. Exits non-zero when a page draws a symbol the app has no
+// glyph for.
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/core/catalogue/module.h"
+#include "app/core/catalogue/velmora_extension.h"
+#include "app/core/extensions/extension_status_model.h"
+#include "app/core/watch/vigilon_engine.h"
+#include "app/model/settings_model.h"
+#include "app/ui/dialogs/event_draft_view.h"
+#include "app/ui/dialogs/event_draft_windows.h"
+#include "app/ui/dialogs/message_box_alert_presenter.h"
+#include "app/ui/shell/app_shell.h"
+#include "app/ui/shell/content_view.h"
+#include "app/ui/shell/main_window.h"
+#include "app/ui/shell/tray_icon.h"
+#include "qt_wait.h"
+#include "shell_fixture.h"
+#include "temporary_home.h"
+
+namespace velmora::app {
+namespace {
+
+// The shell tests' world, set up once for the whole run.
+class World : public testing::ShellTest {
+  public:
+    World() { SetUp(); }
+    void TestBody() override {}
+    using ShellTest::browser_;
+    using ShellTest::extensionStates_;
+    using ShellTest::model;
+};
+
+int missingGlyphs = 0;
+
+void countMissingGlyphs(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QLatin1String("no glyph for the symbol"))) ++missingGlyphs;
+    if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+class Camera {
+  public:
+    explicit Camera(QDir folder) : folder_(std::move(folder)) {}
+
+    void take(QWidget& widget, const QString& name) {
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+        const QString path = folder_.filePath(
+            QStringLiteral("%1-%2.png").arg(++count_, 2, 10, QLatin1Char('0')).arg(name));
+        widget.grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+    }
+
+    // The whole of a scrolling page, not only what the window shows of it.
+    void takeWhole(QWidget& page, const QString& name) {
+        auto* scroll = qobject_cast<QScrollArea*>(&page);
+        if (scroll == nullptr) scroll = page.findChild<QScrollArea*>();
+        if (scroll == nullptr || scroll->widget() == nullptr) return;
+        QWidget& content = *scroll->widget();
+        if (content.height() <= scroll->viewport()->height()) return;
+        take(content, name + QStringLiteral("-whole"));
+    }
+
+  private:
+    QDir folder_;
+    int count_ = 0;
+};
+
+QString fileName(std::string_view text) {
+    QString name = QString::fromUtf8(text.data(), qsizetype(text.size())).toLower();
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    return name;
+}
+
+void fillIn(World& world) {
+    using testing::FakeExtensionStateSource;
+    world.extensionStates_.replyToAll(FakeExtensionStateSource::Reply::disabled);
+    for (VelmoraExtension on : {VelmoraExtension::duskveil, VelmoraExtension::foliosnap,
+                                VelmoraExtension::vigilon, VelmoraExtension::quillrun}) {
+        world.extensionStates_.reply(bundleIdentifier(on),
+                                     FakeExtensionStateSource::Reply::enabled);
+    }
+    SettingsModel& settings = world.model().settings();
+
+    VigilonSettings watched;
+    Vigilon first = Vigilon::withUrl("https://news.example/releases");
+    first.label = "Release notes";
+    first.selector = "#latest";
+    Vigilon second = Vigilon::withUrl("https://shop.example/a/very/long/address/of/a/product/page");
+    second.lastChecked = double(QDateTime::currentMSecsSinceEpoch() - 3'600'000);
+    second.lastChanged = double(QDateTime::currentMSecsSinceEpoch() - 86'400'000);
+    watched.items = {first, second};
+    settings.set(watched);
+    // The loads never finish, so the first page stays "checking".
+    world.model().monitors().check({first});
+
+    QuillrunSettings scripts;
+    UserScript script;
+    script.code =
+        "// ==UserScript==\n"
+        "// @name        A script with a name far too long for the list of scripts to show\n"
+        "// @match       https://first.example/*\n"
+        "// @match       https://second.example/articles/*\n"
+        "// @match       https://third.example/a/rather/long/path/*\n"
+        "// @match       https://fourth.example/*\n"
+        "// @match       https://fifth.example/some/other/place/*\n"
+        "// ==/UserScript==\n";
+    scripts.items = {script};
+    settings.set(scripts);
+}
+
+}  // namespace
+}  // namespace velmora::app
+
+int main(int argc, char** argv) {
+    using namespace velmora;
+    using namespace velmora::app;
+    velmora::testing::useTemporaryHome();
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(countMissingGlyphs);
+
+    QString folderPath;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--icon-theme") && i + 1 < arguments.size()) {
+            // The offscreen platform knows no icon folders of its own.
+            QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+            QIcon::setThemeName(arguments[++i]);
+        } else {
+            folderPath = arguments[i];
+        }
+    }
+    if (folderPath.isEmpty()) {
+        std::fprintf(stderr, "usage: velmora_screenshots <folder> [--icon-theme NAME]\n");
+        return 2;
+    }
+    QDir folder(folderPath);
+    folder.mkpath(QStringLiteral("."));
+    std::printf("%s\n", qPrintable(folder.absolutePath()));
+    Camera camera(folder);
+
+    World world;
+    fillIn(world);
+    AppShell shell(world.model(), world.browser_);
+    shell.openMainWindow();
+    MainWindow& window = *shell.mainWindow();
+    window.resize(MainWindow::kDefaultSize);
+    velmora::testing::waitUntil([&] { return !world.model().status().states().empty(); });
+
+    auto show = [&](const Destination& destination, const QString& name) {
+        world.model().setSelection(destination);
+        camera.take(window, name);
+        if (QWidget* page = window.content()->page()) camera.takeWhole(*page, name);
+    };
+    show(Destination::setup(), QStringLiteral("setup"));
+    for (Module module : kAllModules) {
+        show(Destination::module(module), fileName(title(module)));
+    }
+    show(Destination::privacy(), QStringLiteral("privacy"));
+
+    // The window at its smallest, where the sidebar is at its narrowest.
+    window.resize(window.minimumSizeHint().expandedTo(QSize(820, 560)));
+    world.model().setSelection(Destination::setup());
+    camera.take(window, QStringLiteral("smallest-window"));
+
+    QMenu& menu = *shell.trayIcon().menu();
+    menu.popup(QPoint(0, 0));
+    camera.take(menu, QStringLiteral("tray-menu"));
+    menu.close();
+
+    EventDraftWindows events;
+    EventDraft draft;
+    draft.title = QStringLiteral("Dinner with the design team");
+    draft.start = QDateTime(QDate::currentDate().addDays(1), QTime(19, 30));
+    draft.end = draft.start.addSecs(2 * 3600);
+    draft.notes = QStringLiteral("Table booked at the corner place. https://example.com/menu");
+    draft.url = QStringLiteral("https://example.com/invitation");
+    events.present(draft, [](std::optional<EventDraft>) {});
+    if (EventDraftView* view = events.calendarWindow()) camera.take(*view, QStringLiteral("event"));
+
+    MessageBoxAlertPresenter alerts;
+    alerts.present({QStringLiteral("A new version of Velmora is available"),
+                    QStringLiteral("Velmora 2.1 is ready. You have 2.0."),
+                    {QStringLiteral("Download"), QStringLiteral("Skip This Version"),
+                     QStringLiteral("Later")}},
+                   [](int) {});
+    QCoreApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+            camera.take(*box, QStringLiteral("alert"));
+        }
+    }
+
+    if (missingGlyphs > 0) {
+        std::fprintf(stderr, "%d symbols drawn without a glyph\n", missingGlyphs);
+        return 1;
+    }
+    return 0;
+}
