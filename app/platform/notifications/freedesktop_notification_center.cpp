@@ -13,6 +13,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppName = QStringLiteral("Velmora");
 const QString kDesktopEntry = QStringLiteral("velmora");
+// The app's icon is installed under the desktop entry's name.
+const QString kAppIcon = kDesktopEntry;
 const QString kDefaultAction = QStringLiteral("default");
 
 // Calls `method` without waiting and hands its reply to `done` on this thread.
@@ -100,7 +102,7 @@ void FreedesktopNotificationCenter::notify(const UserNotification& notification)
     }
     const QVariantList arguments{kAppName,
                                  0u,  // replaces nothing
-                                 QString(), withoutNulls(notification.title), body, actions, hints,
+                                 kAppIcon, withoutNulls(notification.title), body, actions, hints,
                                  -1};  // the service's own display time
     const QString url = notification.url;
     callAsync(bus_, this, QStringLiteral("Notify"), arguments,

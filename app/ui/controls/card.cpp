@@ -11,6 +11,9 @@ namespace {
 constexpr int kPadding = 16;
 constexpr int kSpacing = 12;
 constexpr qreal kCornerRadius = 12;
+constexpr char kFormLabelProperty[] = "velmoraFormLabel";
+// A card's title stands above the headings inside it: 15 to the body's 13.
+constexpr double kTitleToBodyRatio = 15.0 / 13.0;
 
 }  // namespace
 
@@ -22,6 +25,8 @@ Card::Card(const QString& title, QWidget* content, QWidget* parent)
 
     QFont headline = title_->font();
     headline.setBold(true);
+    if (headline.pointSizeF() > 0)
+        headline.setPointSizeF(headline.pointSizeF() * kTitleToBodyRatio);
     title_->setFont(headline);
     title_->setTextInteractionFlags(Qt::NoTextInteraction);
     layout_->addWidget(title_, 0, Qt::AlignLeft);
@@ -44,6 +49,21 @@ void Card::paintEvent(QPaintEvent* event) {
     paintCardBackground(*this);
     QFrame::paintEvent(event);
 }
+
+// Done when shown, since editors fill their card after making it.
+void Card::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    QList<QLabel*> titles;
+    int widest = 0;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (!label->property(kFormLabelProperty).toBool()) continue;
+        titles.append(label);
+        widest = qMax(widest, label->sizeHint().width());
+    }
+    for (QLabel* label : titles) label->setMinimumWidth(widest);
+}
+
+void markAsFormLabel(QLabel* label) { label->setProperty(kFormLabelProperty, true); }
 
 void paintCardBackground(QWidget& widget) {
     QPainter painter(&widget);

@@ -23,12 +23,17 @@ class Card : public QFrame {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QLabel* title_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
 };
+
+// Marks `label` as the title in front of a control. Within one card, these titles take the width
+// of the widest, so that the controls after them all start at one x.
+void markAsFormLabel(QLabel* label);
 
 // Paints the card's rounded background over the whole of `widget`, for panels that look like a
 // card without being one; call it from the widget's paintEvent().

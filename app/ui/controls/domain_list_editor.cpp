@@ -18,6 +18,8 @@
 namespace velmora::app {
 namespace {
 
+constexpr double kCaptionToBodyRatio = 0.85;
+
 // The "Add" button's test: only spaces and tabs count as blank.
 bool isBlank(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
@@ -78,6 +80,10 @@ DomainListEditor::DomainListEditor(const QString& title, SettingsModel& model, S
     QPalette red = caption_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     caption_->setPalette(red);
+    // Caption size, as the captions of the page watcher's rows.
+    QFont small = caption_->font();
+    if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * kCaptionToBodyRatio);
+    caption_->setFont(small);
     caption_->hide();
     column->addWidget(caption_);
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/controls/card.h"
 #include "app/ui/controls/domain_list_editor.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
@@ -53,6 +54,7 @@ QWidget* addRadioGroup(QVBoxLayout* column, const char* label,
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(settingsText(label), group);
+    markAsFormLabel(title);
     row->addWidget(title, 0, Qt::AlignTop);
     auto* buttons = new QVBoxLayout;
     row->addLayout(buttons, 1);
@@ -85,6 +87,7 @@ QComboBox* addPicker(QVBoxLayout* column, const char* label, const std::vector<P
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(settingsText(label), line);
+    markAsFormLabel(title);
     row->addWidget(title);
     auto* box = new QComboBox(line);
     takeWheelOnlyWhenFocused(box);

@@ -49,10 +49,11 @@ void addUnits(QVBoxLayout* column, SettingsModel& model) {
     auto* line = new QWidget;
     column->addWidget(line);
     line->setObjectName("unitSystem");
-    line->setMaximumWidth(380);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(settingsText("Units"), line));
+    auto* title = new QLabel(settingsText("Units"), line);
+    markAsFormLabel(title);
+    row->addWidget(title);
     auto* segmentRow = new QHBoxLayout;
     segmentRow->setSpacing(0);
     auto* segments = new QButtonGroup(line);

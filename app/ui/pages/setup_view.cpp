@@ -23,6 +23,7 @@ constexpr int kMaxWidth = 760;
 constexpr int kAppIconSize = 72;
 constexpr int kStepCircle = 22;
 constexpr int kExtensionSymbolWidth = 22;
+constexpr int kOnSymbolSize = 14;
 
 // A step's number on a faint circle of the accent colour.
 class StepNumber final : public QLabel {
@@ -93,12 +94,19 @@ class ExtensionRow final : public QWidget {
         layout->addWidget(new QLabel(localized(title(extension)), this));
         layout->addStretch(1);
 
+        auto* onLine = new QHBoxLayout;
+        onLine->setSpacing(4);
+        onSymbol_ = new QLabel(this);
+        onSymbol_->setPixmap(symbolPixmap("checkmark.circle.fill", tintColor(SystemTint::green),
+                                          kOnSymbolSize, devicePixelRatioF()));
+        onLine->addWidget(onSymbol_);
         on_ = new QLabel(QCoreApplication::translate("velmora", "On"), this);
         on_->setObjectName("on");
         QPalette green = on_->palette();
         green.setColor(QPalette::WindowText, tintColor(SystemTint::green));
         on_->setPalette(green);
-        layout->addWidget(on_);
+        onLine->addWidget(on_);
+        layout->addLayout(onLine);
 
         turnOn_ = new QPushButton(QCoreApplication::translate("velmora", "Turn On…"), this);
         turnOn_->setObjectName("turnOn");
@@ -108,6 +116,7 @@ class ExtensionRow final : public QWidget {
 
     void showState(ExtensionStatusModel::State state, bool canOpen) {
         const bool enabled = state == ExtensionStatusModel::State::enabled;
+        onSymbol_->setVisible(enabled);
         on_->setVisible(enabled);
         turnOn_->setVisible(!enabled);
         turnOn_->setEnabled(canOpen);
@@ -119,6 +128,7 @@ class ExtensionRow final : public QWidget {
   private:
     VelmoraExtension extension_;
     BrowserIntegration& browser_;
+    QLabel* onSymbol_;
     QLabel* on_;
     QPushButton* turnOn_;
 };

@@ -6,6 +6,7 @@
 #include "app/core/send/send_processor.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/shell/main_window.h"
+#include "app/ui/shell/roomy_buttons_style.h"
 #include "app/ui/shell/tray_icon.h"
 
 namespace velmora::app {
@@ -18,6 +19,7 @@ AppShell::AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent
           model, [this] { openMainWindow(); }, this)) {
     // Every window of the app, its alerts and confirmations included, shows the app's icon.
     QApplication::setWindowIcon(appIcon());
+    RoomyButtonsStyle::useForApplication();
     connect(&model_.sender(), &SendProcessor::activationRequested, this, &AppShell::openMainWindow);
 }
 

@@ -78,6 +78,7 @@ TEST_F(UserNotificationsTest, NotifyCarriesTheNotification) {
     EXPECT_EQ(plain.body, "Buy milk");
     EXPECT_TRUE(plain.actions.isEmpty());
     EXPECT_EQ(plain.hints.value("desktop-entry").toString(), "velmora");
+    EXPECT_EQ(plain.appIcon, "velmora");
     EXPECT_TRUE(plain.hints.value("suppress-sound").toBool());
     EXPECT_EQ(plain.expireTimeout, -1);
 

@@ -1,0 +1,23 @@
+#include "app/ui/shell/roomy_buttons_style.h"
+
+#include <QApplication>
+
+namespace velmora::app {
+
+QSize RoomyButtonsStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                          const QSize& contents, const QWidget* widget) const {
+    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    if (type == CT_PushButton) {
+        size.setWidth(qMax(size.width(), contents.width() + 2 * kMinimumPadding));
+    }
+    return size;
+}
+
+void RoomyButtonsStyle::useForApplication() {
+    if (qobject_cast<RoomyButtonsStyle*>(QApplication::style()) != nullptr) return;
+    // The proxy takes the style it wraps by name, so that the application keeps ownership
+    // simple: it owns the one proxy, which owns its base.
+    QApplication::setStyle(new RoomyButtonsStyle(QApplication::style()->name()));
+}
+
+}  // namespace velmora::app

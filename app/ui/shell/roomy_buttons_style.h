@@ -1,0 +1,24 @@
+// The desktop's own widget style, with room between a push button's text and its border where
+// the style leaves almost none.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace velmora::app {
+
+class RoomyButtonsStyle : public QProxyStyle {
+    Q_OBJECT
+  public:
+    // Padding on each side of a button's text (and icon), at the least.
+    static constexpr int kMinimumPadding = 10;
+
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override;
+
+    // Wraps the application's style once; later calls change nothing.
+    static void useForApplication();
+};
+
+}  // namespace velmora::app
