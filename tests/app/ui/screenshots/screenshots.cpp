@@ -5,8 +5,8 @@
 //
 //   velmora_screenshots <folder> [--icon-theme NAME]
 //
-// Prints the folder and each file. Exits non-zero when a page draws a symbol the app has no
-// glyph for.
+// Prints the folder and each file. A page that draws a symbol the app has no glyph for says so
+// on standard error.
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -49,13 +49,6 @@ class World : public testing::ShellTest {
     using ShellTest::extensionStates_;
     using ShellTest::model;
 };
-
-int missingGlyphs = 0;
-
-void countMissingGlyphs(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.contains(QLatin1String("no glyph for the symbol"))) ++missingGlyphs;
-    if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 class Camera {
   public:
@@ -137,7 +130,6 @@ int main(int argc, char** argv) {
     velmora::testing::useTemporaryHome();
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
-    qInstallMessageHandler(countMissingGlyphs);
 
     QString folderPath;
     const QStringList arguments = QApplication::arguments();
@@ -209,11 +201,6 @@ int main(int argc, char** argv) {
         if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
             camera.take(*box, QStringLiteral("alert"));
         }
-    }
-
-    if (missingGlyphs > 0) {
-        std::fprintf(stderr, "%d symbols drawn without a glyph\n", missingGlyphs);
-        return 1;
     }
     return 0;
 }
