@@ -7,6 +7,13 @@
 #include "app/core/dates/date_grammar.h"
 #include "app/core/dates/date_tokens.h"
 
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+
+#include <memory>
+#include <string>
+
 namespace velmora::app {
 namespace {
 
@@ -27,8 +34,30 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
             if (ahead == 0 && phrase.afterToday) ahead = 7;
             return calendar.addingDays(today, ahead);
         }
+        case DayPhrase::Kind::nextWeek: {
+            // The Monday that starts the coming week.
+            const int ahead = (2 - calendar.weekdayOf(today) + 7) % 7;
+            return calendar.addingDays(today, ahead == 0 ? 7 : ahead);
+        }
+        case DayPhrase::Kind::nextMonth:
+            return today.month == 12 ? CivilDate{today.year + 1, 1, 1}
+                                     : CivilDate{today.year, today.month + 1, 1};
+        case DayPhrase::Kind::later:
+            return today;
         case DayPhrase::Kind::date:
             break;
+    }
+    if (phrase.date.month == 0) {
+        // A day of the month: the next month from this one on that has it.
+        CivilDate candidate{today.year, today.month, phrase.date.day};
+        for (int i = 0; i < 12; ++i) {
+            const bool past = i == 0 && candidate.day < today.day;
+            if (!past && LocalCalendar::isValid(candidate)) return candidate;
+            candidate = candidate.month == 12 ? CivilDate{candidate.year + 1, 1, phrase.date.day}
+                                              : CivilDate{candidate.year, candidate.month + 1,
+                                                          phrase.date.day};
+        }
+        return std::nullopt;
     }
     if (phrase.date.year != 0) {
         if (!LocalCalendar::isValid(phrase.date)) return std::nullopt;
@@ -46,11 +75,35 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
     return std::nullopt;
 }
 
+// The hour a time means once the day's words, or the habit of reading "at 3" as the afternoon,
+// have said which half of the day it is in.
+WallTime meantTime(const TimePhrase& time, dates::HalfOfDay half) {
+    WallTime result = time.start;
+    if (!time.halfUnsaid) return result;
+    const bool afternoon = half == dates::HalfOfDay::afternoon ||
+                           (half == dates::HalfOfDay::unknown && time.likelyAfternoon);
+    if (afternoon && result.hour < 12) result.hour += 12;
+    return result;
+}
+
 }  // namespace
+
+DateOrder dateOrderOf(std::string_view localeId) {
+    const icu::Locale locale(std::string(localeId).c_str());
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple) return DateOrder::monthFirst;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    const int32_t day = pattern.indexOf(u'd');
+    const int32_t month = pattern.indexOf(u'M');
+    return day >= 0 && month >= 0 && day < month ? DateOrder::dayFirst : DateOrder::monthFirst;
+}
 
 std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Instant now) const {
     dates::TokenStream tokens(text);
-    const Grammar grammar(tokens);
+    const Grammar grammar(tokens, order_);
     const CivilDate today = calendar_.dateOf(now);
 
     for (std::size_t i = 0; const Token* token = tokens.at(i); ++i) {
@@ -62,10 +115,20 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         std::optional<DayPhrase> day = grammar.day(i);
         std::optional<TimePhrase> time;
         std::size_t end = 0;
+        if (day && day->kind == DayPhrase::Kind::later) {
+            DateMatch match;
+            match.location = token->begin;
+            match.length = tokens.at(day->next - 1)->end - token->begin;
+            match.date = now + static_cast<double>(day->seconds) * 1000.0;
+            match.namesTime = true;
+            return match;
+        }
         if (day) {
             end = day->next;
             if (day->time) {
-                time = TimePhrase{*day->time, std::nullopt, false, day->next};
+                time.emplace();
+                time->start = *day->time;
+                time->next = day->next;
             } else if (const std::size_t j = grammar.connector(day->next); j != day->next) {
                 if ((time = grammar.time(j))) end = time->next;
             }
@@ -89,8 +152,21 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         std::optional<CivilDate> date = today;
         if (day) date = resolveDay(*day, today, calendar_);
         if (!date) continue;
-        const WallTime startTime = time ? time->start : WallTime{};
+        const dates::HalfOfDay half = day ? day->half : dates::HalfOfDay::unknown;
+        WallTime startTime{};
+        if (time) {
+            startTime = meantTime(*time, half);
+        } else if (day && day->partTime) {
+            startTime = *day->partTime;
+        }
         Instant start = calendar_.instantAt(*date, startTime);
+        if (day && day->zoneMinutes) {
+            // A moment named in its own zone, read on that zone's clock.
+            const LocalCalendar zoned([minutes = *day->zoneMinutes](Instant) {
+                return minutes * 60'000.0;
+            });
+            start = zoned.instantAt(*date, startTime);
+        }
         if (!day && start < now) {
             date = calendar_.addingDays(*date, 1);
             start = calendar_.instantAt(*date, startTime);
@@ -99,7 +175,17 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         match.location = token->begin;
         match.length = tokens.at(end - 1)->end - token->begin;
         match.date = start;
-        match.namesTime = time.has_value();
+        match.namesTime = time.has_value() || (day && day->partTime);
+        if (day && day->lastDate) {
+            // Every day of the range, the last one included.
+            DayPhrase last = *day;
+            last.date = *day->lastDate;
+            if (const auto lastDay = resolveDay(last, *date, calendar_)) {
+                const Instant finish =
+                    calendar_.instantAt(calendar_.addingDays(*lastDay, 1), WallTime{});
+                if (finish > start) match.duration = (finish - start) / 1000.0;
+            }
+        }
         if (time && time->end) {
             const CivilDate endDate = time->endsNextDay ? calendar_.addingDays(*date, 1) : *date;
             const Instant finish = calendar_.instantAt(endDate, *time->end);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/core/dates/date_grammar.h"
 #include "app/core/dates/local_calendar.h"
 
 namespace velmora::app {
@@ -24,10 +25,17 @@ struct DateMatch {
     bool namesTime = false;
 };
 
+using dates::DateOrder;
+
+// The order of day and month in the short numeric dates of an ICU locale ("en_US", "en_GB").
+DateOrder dateOrderOf(std::string_view localeId);
+
 class DateDetector {
   public:
-    // Dates are read in `calendar`'s time zone; it must outlive the detector.
-    explicit DateDetector(const LocalCalendar& calendar) : calendar_(calendar) {}
+    // Dates are read in `calendar`'s time zone; it must outlive the detector. `order` is how the
+    // user's locale writes numeric dates.
+    explicit DateDetector(const LocalCalendar& calendar, DateOrder order = DateOrder::monthFirst)
+        : calendar_(calendar), order_(order) {}
 
     // The leftmost phrase of `text` that names a date or a time, relative to `now`:
     // - a day without a year is the next such day from today on (today included);
@@ -38,6 +46,7 @@ class DateDetector {
 
   private:
     const LocalCalendar& calendar_;
+    DateOrder order_;
 };
 
 }  // namespace velmora::app

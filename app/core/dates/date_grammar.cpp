@@ -44,10 +44,21 @@ struct Clock {
     Meridiem meridiem = Meridiem::none;
     bool hasMinutes = false;
     bool noon = false;
+    bool midnight = false;
+    bool oclock = false;
+    // "07:30": a leading zero is the 24-hour clock, never the afternoon.
+    bool paddedHour = false;
     std::size_t next = 0;
 
-    // A time that names itself; a bare hour ("3") only counts inside a range that names its end.
-    bool complete() const { return meridiem != Meridiem::none || hasMinutes || noon; }
+    // A time that names itself; a bare hour ("3") only counts inside a range that names its end,
+    // or after "at" ("at 7 tomorrow").
+    bool complete() const {
+        return meridiem != Meridiem::none || hasMinutes || noon || midnight || oclock;
+    }
+    bool halfUnsaid() const {
+        return meridiem == Meridiem::none && !noon && !midnight && !paddedHour && hour >= 1 &&
+               hour <= 12;
+    }
 };
 
 namespace {
@@ -58,10 +69,40 @@ namespace {
 constexpr long kFirstYear = 1900;
 constexpr long kLastYear = 2199;
 
+// The time a part of the day stands for when the text names no other.
+constexpr WallTime kMorning{9, 0, 0};
+constexpr WallTime kAfternoon{15, 0, 0};
+constexpr WallTime kEvening{19, 0, 0};
+constexpr WallTime kNight{20, 0, 0};
+
+// Words that may follow a bare hour after "at" ("at 7 tomorrow", "at 5 for dinner"); any other
+// word makes it a count ("at 3 stores").
+constexpr std::array<std::string_view, 24> kAfterBareHour = {
+    "tomorrow", "today", "tonight", "on",   "this", "next",   "in",    "at",
+    "sharp",    "for",   "with",    "and",  "or",   "to",     "then",  "please",
+    "o",        "until", "till",    "from", "by",   "before", "after", "so",
+};
+
+// "in 2 hours": the unit's seconds, or for days and weeks its days (negative).
+struct Unit {
+    std::string_view word;
+    long seconds;
+    int days;
+};
+constexpr std::array kUnits = {
+    Unit{"minute", 60, 0}, Unit{"minutes", 60, 0}, Unit{"min", 60, 0},   Unit{"mins", 60, 0},
+    Unit{"hour", 3600, 0}, Unit{"hours", 3600, 0}, Unit{"hr", 3600, 0},  Unit{"hrs", 3600, 0},
+    Unit{"day", 0, 1},     Unit{"days", 0, 1},     Unit{"week", 0, 7},   Unit{"weeks", 0, 7},
+};
+// Counts beyond these are not plans: "in 99999 days".
+constexpr long kMostLaterSeconds = 10L * 366 * 86400;
+constexpr long kMostLaterDays = 10L * 366;
+
 int secondsOf(const WallTime& time) { return time.hour * 3600 + time.minute * 60 + time.second; }
 
 WallTime wallTime(const Clock& clock, Meridiem meridiem) {
     if (clock.noon) return {12, 0, 0};
+    if (clock.midnight) return {0, 0, 0};
     int hour = clock.hour;
     if (meridiem == Meridiem::am && hour == 12) hour = 0;
     if (meridiem == Meridiem::pm && hour != 12) hour += 12;
@@ -147,6 +188,52 @@ std::optional<std::size_t> Grammar::meridiem(std::size_t i, Meridiem& result) co
     return std::nullopt;
 }
 
+std::optional<std::size_t> Grammar::oclock(std::size_t i) const {
+    const std::size_t j = spaces(i);
+    if (word(j, "o") && (symbol(j + 1, U'\'') || symbol(j + 1, U'\u2019')) && word(j + 2, "clock")) {
+        return j + 3;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> Grammar::halfAfterTime(std::size_t i, Meridiem& result) const {
+    const auto j = afterSpace(i);
+    if (!j) return std::nullopt;
+    if (word(*j, "in")) {
+        const auto the = afterSpace(*j + 1);
+        if (!the || !word(*the, "the")) return std::nullopt;
+        const auto part = afterSpace(*the + 1);
+        if (!part) return std::nullopt;
+        if (word(*part, "morning")) {
+            result = Meridiem::am;
+        } else if (word(*part, "afternoon") || word(*part, "evening")) {
+            result = Meridiem::pm;
+        } else {
+            return std::nullopt;
+        }
+        return *part + 1;
+    }
+    if (word(*j, "at")) {
+        const auto night = afterSpace(*j + 1);
+        if (!night || !word(*night, "night")) return std::nullopt;
+        result = Meridiem::pm;
+        return *night + 1;
+    }
+    return std::nullopt;
+}
+
+bool Grammar::mayFollowBareHour(std::size_t i) const {
+    const Token* after = at(i);
+    if (!after) return true;
+    if (after->kind != TokenKind::space) return endsCleanly(i, false);
+    const Token* next = at(i + 1);
+    if (!next || next->kind != TokenKind::word) return !next || next->kind == TokenKind::symbol;
+    for (const std::string_view allowed : kAfterBareHour) {
+        if (next->text == allowed) return true;
+    }
+    return static_cast<bool>(name(i + 1, kWeekdays));
+}
+
 std::optional<Clock> Grammar::clock(std::size_t i) const {
     Clock clock;
     if (word(i, "noon") || word(i, "midday")) {
@@ -155,9 +242,15 @@ std::optional<Clock> Grammar::clock(std::size_t i) const {
         clock.next = i + 1;
         return clock;
     }
+    if (word(i, "midnight")) {
+        clock.midnight = true;
+        clock.next = i + 1;
+        return clock;
+    }
     const Token* hour = number(i, 1, 2);
     if (!hour) return std::nullopt;
     clock.hour = static_cast<int>(hour->value);
+    clock.paddedHour = hour->text.size() == 2 && hour->text[0] == '0';
     std::size_t j = i + 1;
     if (symbol(j, U':') && number(j + 1, 2, 2)) {
         clock.minute = static_cast<int>(at(j + 1)->value);
@@ -175,7 +268,15 @@ std::optional<Clock> Grammar::clock(std::size_t i) const {
         clock.hasMinutes = true;
         j += 2;
     }
-    if (const auto after = meridiem(j, clock.meridiem)) j = *after;
+    if (const auto after = meridiem(j, clock.meridiem)) {
+        j = *after;
+    } else if (!clock.hasMinutes) {
+        if (const auto after = oclock(j)) {
+            clock.oclock = true;
+            j = *after;
+        }
+    }
+    if (clock.oclock && (clock.hour < 1 || clock.hour > 12)) return std::nullopt;
     if (clock.minute > 59 || clock.second > 59) return std::nullopt;
     if (clock.meridiem != Meridiem::none) {
         if (clock.hour < 1 || clock.hour > 12) return std::nullopt;
@@ -236,12 +337,22 @@ std::optional<TimePhrase> Grammar::time(std::size_t i) const {
     }
     // "from 3pm" without an end is found again from its time, without the "from".
     if (lead == Lead::from || lead == Lead::between) return std::nullopt;
-    if (!first->complete()) return std::nullopt;
-    const bool endsWithNumber = first->meridiem == Meridiem::none && !first->noon;
-    if (endsWithNumber && !endsCleanly(first->next, false)) return std::nullopt;
+    Clock single = *first;
+    if (!single.complete() && (lead != Lead::at || !mayFollowBareHour(single.next))) {
+        return std::nullopt;
+    }
+    const bool endsWithNumber = single.meridiem == Meridiem::none && !single.noon &&
+                                !single.midnight && !single.oclock;
+    if (endsWithNumber && !endsCleanly(single.next, false)) return std::nullopt;
+    if (single.halfUnsaid()) {
+        if (const auto after = halfAfterTime(single.next, single.meridiem)) single.next = *after;
+    }
     TimePhrase phrase;
-    phrase.start = wallTime(*first, first->meridiem);
-    phrase.next = first->next;
+    phrase.start = wallTime(single, single.meridiem);
+    phrase.halfUnsaid = single.halfUnsaid();
+    phrase.likelyAfternoon =
+        phrase.halfUnsaid && single.hour <= 7 && (lead == Lead::at || single.oclock);
+    phrase.next = single.next;
     return phrase;
 }
 
@@ -278,16 +389,43 @@ std::optional<DayPhrase> Grammar::isoDate(std::size_t i) const {
                    static_cast<int>(at(i + 4)->value)};
     if (!LocalCalendar::isValid(phrase.date)) return std::nullopt;
     phrase.next = i + 5;
-    // "2026-03-05T14:30" carries its time; one with a zone ("...Z", "...+01:00") is read as a
-    // date only, since the local clock would name a different hour.
+    // "2026-03-05T14:30" carries its time; one with its zone ("...Z", "...+01:00") names a
+    // moment, which the local clock may show at another hour or even on another day. A zone
+    // that cannot be read leaves the date alone.
     if (word(phrase.next, "t")) {
         const auto timeOfDay = clock(phrase.next + 1);
         if (timeOfDay && timeOfDay->hasMinutes && timeOfDay->meridiem == Meridiem::none) {
-            const std::size_t after = timeOfDay->next;
+            std::size_t after = timeOfDay->next;
+            if (symbol(after, U'.') && number(after + 1, 1, 9)) after += 2;
             const Token* next = at(after);
             const bool zoned = (next && next->kind == TokenKind::word) || symbol(after, U'+') ||
                                symbol(after, U'-');
-            if (!zoned && endsCleanly(after, false)) {
+            std::optional<int> zone;
+            std::size_t end = after;
+            if (word(after, "z")) {
+                zone = 0;
+                end = after + 1;
+            } else if (symbol(after, U'+') || symbol(after, U'-')) {
+                const int sign = symbol(after, U'+') ? 1 : -1;
+                if (const Token* hhmm = number(after + 1, 4, 4)) {
+                    zone = sign * static_cast<int>(hhmm->value / 100 * 60 + hhmm->value % 100);
+                    end = after + 2;
+                } else if (const Token* hh = number(after + 1, 2, 2)) {
+                    int minutes = 0;
+                    end = after + 2;
+                    if (symbol(end, U':') && number(end + 1, 2, 2)) {
+                        minutes = static_cast<int>(at(end + 1)->value);
+                        end += 2;
+                    }
+                    zone = sign * static_cast<int>(hh->value * 60 + minutes);
+                }
+                if (zone && (*zone > 18 * 60 || *zone < -18 * 60)) zone.reset();
+            }
+            if (zone && endsCleanly(end, false)) {
+                phrase.time = wallTime(*timeOfDay, Meridiem::none);
+                phrase.zoneMinutes = zone;
+                phrase.next = end;
+            } else if (!zoned && endsCleanly(after, false)) {
                 phrase.time = wallTime(*timeOfDay, Meridiem::none);
                 phrase.next = after;
             }
@@ -352,8 +490,171 @@ std::optional<DayPhrase> Grammar::dayFirst(std::size_t i) const {
     return phrase;
 }
 
+namespace {
+
+// Whether month and day name a day in some year (February 29 included).
+bool couldBeDate(int month, int day) { return LocalCalendar::isValid({2000, month, day}); }
+
+}  // namespace
+
+// "3/15", "15/04/2026", "04.05.26", "12-24-2026": day and month in the locale's order, or the
+// other one where the first number cannot be what the locale puts first.
+std::optional<DayPhrase> Grammar::numericDate(std::size_t i, bool ending) const {
+    const Token* a = number(i, 1, 2);
+    if (!a) return std::nullopt;
+    const Token* separator = at(i + 1);
+    if (!separator || separator->kind != TokenKind::symbol) return std::nullopt;
+    const char32_t mark = separator->symbol;
+    if (mark != U'/' && mark != U'.' && mark != U'-') return std::nullopt;
+    const Token* b = number(i + 2, 1, 2);
+    if (!b) return std::nullopt;
+    std::size_t next = i + 3;
+    long y = 0;
+    bool fourDigitYear = false;
+    if (symbol(next, mark)) {
+        if (const Token* year = number(next + 1, 2, 4); year && year->text.size() != 3) {
+            fourDigitYear = year->text.size() == 4;
+            y = fourDigitYear ? year->value : 2000 + year->value;
+            next += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (y != 0 && (y < kFirstYear || y > kLastYear)) return std::nullopt;
+    const bool twoDigitParts = a->text.size() == 2 && b->text.size() == 2;
+    if (mark != U'/') {
+        // Without a year, "15.30" is a price and "3-2" a score; with a short one, "1.5.10" is a
+        // version.
+        if (y == 0 || (!fourDigitYear && !twoDigitParts)) return std::nullopt;
+    } else if (y == 0) {
+        // "1/2" is a fraction; "24/7" means always.
+        if (a->text.size() == 1 && b->text.size() == 1 && !ending) return std::nullopt;
+        if (a->value == 24 && b->value == 7) return std::nullopt;
+    }
+    if (!endsCleanly(next, mark == U'/')) return std::nullopt;
+    const int first = static_cast<int>(a->value);
+    const int second = static_cast<int>(b->value);
+    const bool monthFirstFits = couldBeDate(first, second);
+    const bool dayFirstFits = couldBeDate(second, first);
+    bool monthFirst = order_ == DateOrder::monthFirst;
+    if (monthFirst ? !monthFirstFits : !dayFirstFits) monthFirst = !monthFirst;
+    if (monthFirst ? !monthFirstFits : !dayFirstFits) return std::nullopt;
+    DayPhrase phrase;
+    phrase.kind = DayPhrase::Kind::date;
+    phrase.date = monthFirst ? CivilDate{static_cast<int>(y), first, second}
+                             : CivilDate{static_cast<int>(y), second, first};
+    if (y != 0 && !LocalCalendar::isValid(phrase.date)) return std::nullopt;
+    phrase.next = next;
+    return phrase;
+}
+
+// A numeric date, or two joined by a dash: "12/24-12/26", "12/24/2026 - 12/26/2026".
+std::optional<DayPhrase> Grammar::numericRange(std::size_t i) const {
+    if (!startsCleanly(i)) return std::nullopt;
+    auto phrase = numericDate(i);
+    if (!phrase) return std::nullopt;
+    const std::size_t k = spaces(phrase->next);
+    if (!dash(k)) return phrase;
+    const auto last = numericDate(spaces(k + 1), true);
+    if (!last || (last->date.year == 0) != (phrase->date.year == 0)) return phrase;
+    phrase->lastDate = last->date;
+    phrase->next = last->next;
+    return phrase;
+}
+
+// "on the 1st": the next such day of a month. Only with its ordinal ending, and not before a
+// word that makes it something else ("on the 5th floor").
+std::optional<DayPhrase> Grammar::dayOfMonth(std::size_t i) const {
+    if (!word(i, "the")) return std::nullopt;
+    const auto j = afterSpace(i + 1);
+    if (!j) return std::nullopt;
+    const auto day = dayNumber(*j);
+    if (!day || day->second != *j + 2) return std::nullopt;
+    const std::size_t next = day->second;
+    const Token* after = at(next);
+    if (after && after->kind == TokenKind::word) return std::nullopt;
+    if (after && after->kind == TokenKind::space && !mayFollowBareHour(next)) return std::nullopt;
+    if (!endsCleanly(next, false)) return std::nullopt;
+    DayPhrase phrase;
+    phrase.kind = DayPhrase::Kind::date;
+    phrase.date = {0, 0, day->first};
+    phrase.next = next;
+    return phrase;
+}
+
+// "in 10 minutes", "in an hour", "in half an hour", "in 3 days", "in 2 weeks".
+std::optional<DayPhrase> Grammar::later(std::size_t i) const {
+    if (!word(i, "in")) return std::nullopt;
+    const auto j = afterSpace(i + 1);
+    if (!j) return std::nullopt;
+    long count = 0;
+    std::size_t unitAt = 0;
+    bool half = false;
+    if (const Token* n = number(*j, 1, 4)) {
+        if (!startsCleanly(*j) || !endsCleanly(*j + 1, false)) return std::nullopt;
+        count = n->value;
+        const auto u = afterSpace(*j + 1);
+        if (!u) return std::nullopt;
+        unitAt = *u;
+    } else {
+        std::size_t article = *j;
+        if (word(article, "half")) {
+            half = true;
+            const auto k = afterSpace(article + 1);
+            if (!k) return std::nullopt;
+            article = *k;
+        }
+        if (!word(article, "a") && !word(article, "an")) return std::nullopt;
+        const auto u = afterSpace(article + 1);
+        if (!u) return std::nullopt;
+        count = 1;
+        unitAt = *u;
+    }
+    const Token* unitWord = at(unitAt);
+    if (!unitWord || unitWord->kind != TokenKind::word) return std::nullopt;
+    for (const Unit& unit : kUnits) {
+        if (unit.word != unitWord->text) continue;
+        if (half && unit.seconds != 3600) return std::nullopt;
+        DayPhrase phrase;
+        phrase.next = unitAt + 1;
+        if (unit.seconds > 0) {
+            if (count * unit.seconds > kMostLaterSeconds) return std::nullopt;
+            phrase.kind = DayPhrase::Kind::later;
+            phrase.seconds = half ? unit.seconds / 2 : count * unit.seconds;
+        } else {
+            if (count * unit.days > kMostLaterDays) return std::nullopt;
+            phrase.kind = DayPhrase::Kind::relative;
+            phrase.days = static_cast<int>(count * unit.days);
+        }
+        return phrase;
+    }
+    return std::nullopt;
+}
+
+std::size_t Grammar::partOfDay(std::size_t i, DayPhrase& phrase) const {
+    const auto j = afterSpace(i);
+    if (!j) return i;
+    if (word(*j, "morning")) {
+        phrase.half = HalfOfDay::morning;
+        phrase.partTime = kMorning;
+    } else if (word(*j, "afternoon")) {
+        phrase.half = HalfOfDay::afternoon;
+        phrase.partTime = kAfternoon;
+    } else if (word(*j, "evening")) {
+        phrase.half = HalfOfDay::afternoon;
+        phrase.partTime = kEvening;
+    } else if (word(*j, "night")) {
+        phrase.half = HalfOfDay::afternoon;
+        phrase.partTime = kNight;
+    } else {
+        return i;
+    }
+    return *j + 1;
+}
+
 std::optional<DayPhrase> Grammar::explicitDate(std::size_t i) const {
     if (auto found = isoDate(i)) return found;
+    if (auto found = numericRange(i)) return found;
     if (auto found = monthFirst(i)) return found;
     return dayFirst(i);
 }
@@ -368,8 +669,17 @@ std::optional<DayPhrase> Grammar::day(std::size_t i) const {
     DayPhrase phrase;
     if (word(j, "today") || word(j, "tomorrow")) {
         phrase.days = word(j, "today") ? 0 : 1;
+        phrase.next = partOfDay(j + 1, phrase);
+        return phrase;
+    }
+    if (word(j, "tonight")) {
+        phrase.half = HalfOfDay::afternoon;
+        phrase.partTime = kNight;
         phrase.next = j + 1;
         return phrase;
+    }
+    if (j == i) {
+        if (auto found = later(i)) return found;
     }
     std::size_t w = j;
     bool afterToday = false;
@@ -378,6 +688,18 @@ std::optional<DayPhrase> Grammar::day(std::size_t i) const {
         const auto after = afterSpace(j + 1);
         if (!after) return std::nullopt;
         w = *after;
+        if (afterToday && (word(w, "week") || word(w, "month"))) {
+            phrase.kind = word(w, "week") ? DayPhrase::Kind::nextWeek : DayPhrase::Kind::nextMonth;
+            phrase.next = w + 1;
+            return phrase;
+        }
+        if (!afterToday) {
+            // "this morning", "this evening": today.
+            if (const std::size_t end = partOfDay(j + 1, phrase); end != j + 1) {
+                phrase.next = end;
+                return phrase;
+            }
+        }
     }
     if (const Name* weekday = name(w, kWeekdays)) {
         // A weekday followed by its date ("Friday, March 7") names that date.
@@ -394,11 +716,13 @@ std::optional<DayPhrase> Grammar::day(std::size_t i) const {
         phrase.kind = DayPhrase::Kind::weekday;
         phrase.weekday = weekday->number;
         phrase.afterToday = afterToday;
-        phrase.next = w + 1;
+        phrase.next = partOfDay(w + 1, phrase);
         return phrase;
     }
     if (w != j) return std::nullopt;
-    return explicitDate(j);
+    if (auto found = explicitDate(j)) return found;
+    if (j != i) return dayOfMonth(j);
+    return std::nullopt;
 }
 
 }  // namespace velmora::app::dates

@@ -11,23 +11,45 @@
 
 namespace velmora::app::dates {
 
+// How the numbers of "04/05/2026" are ordered where either could be the month.
+enum class DateOrder { monthFirst, dayFirst };
+
+// Which half of the day a phrase names ("tomorrow morning", "tonight"), if any.
+enum class HalfOfDay { unknown, morning, afternoon };
+
 // A time of day, or a range of them ("3-5 pm"); `next` is the token after the phrase.
 struct TimePhrase {
     WallTime start;
     std::optional<WallTime> end;
     bool endsNextDay = false;
+    // An hour from 1 to 12 that said neither am nor pm: the day's words may still say which.
+    bool halfUnsaid = false;
+    // "at 3:15", "5 o'clock": people mean the afternoon for an hour from 1 to 7 unless the text
+    // says morning.
+    bool likelyAfternoon = false;
     std::size_t next = 0;
 };
 
 // A day: relative ("tomorrow"), a weekday, or a calendar date, perhaps with its time
 // ("2026-04-10T14:30"); `next` is the token after the phrase.
 struct DayPhrase {
-    enum class Kind { relative, weekday, date } kind = Kind::relative;
+    // date with year 0 and month 0: the next such day of a month ("on the 1st").
+    enum class Kind { relative, weekday, date, nextWeek, nextMonth, later } kind = Kind::relative;
     int days = 0;
     int weekday = 0;
     bool afterToday = false;
     CivilDate date;  // year 0: the next such day
+    // The last day of a range of dates ("12/24-12/26").
+    std::optional<CivilDate> lastDate;
     std::optional<WallTime> time;
+    // Minutes east of UTC of a time that names its zone ("...T18:00Z", "...+02:00").
+    std::optional<int> zoneMinutes;
+    // later: seconds from now ("in 2 hours").
+    long seconds = 0;
+    // "morning", "this afternoon", "tonight": the half of the day, and the time when no other
+    // is named.
+    HalfOfDay half = HalfOfDay::unknown;
+    std::optional<WallTime> partTime;
     std::size_t next = 0;
 };
 
@@ -41,7 +63,7 @@ class Grammar {
   public:
     // The grammar reads `tokens` as far as a phrase needs, never before the token just before
     // where a phrase would start.
-    explicit Grammar(TokenStream& tokens) : tokens_(tokens) {}
+    Grammar(TokenStream& tokens, DateOrder order) : tokens_(tokens), order_(order) {}
 
     std::optional<DayPhrase> day(std::size_t i) const;
     std::optional<TimePhrase> time(std::size_t i) const;
@@ -93,11 +115,24 @@ class Grammar {
     std::optional<DayPhrase> isoDate(std::size_t i) const;
     std::optional<DayPhrase> monthFirst(std::size_t i) const;
     std::optional<DayPhrase> dayFirst(std::size_t i) const;
+    // `ending` a range: "1/2" is then a date, not a fraction.
+    std::optional<DayPhrase> numericDate(std::size_t i, bool ending = false) const;
+    std::optional<DayPhrase> numericRange(std::size_t i) const;
+    std::optional<DayPhrase> dayOfMonth(std::size_t i) const;
+    std::optional<DayPhrase> later(std::size_t i) const;
+    // "morning", "evening", "night" after a day; the index after it.
+    std::size_t partOfDay(std::size_t i, DayPhrase& phrase) const;
+    // "o'clock" after an hour; the index after it.
+    std::optional<std::size_t> oclock(std::size_t i) const;
+    // "in the morning", "at night" after a time; the index after it.
+    std::optional<std::size_t> halfAfterTime(std::size_t i, Meridiem& result) const;
+    bool mayFollowBareHour(std::size_t i) const;
     std::optional<std::pair<int, std::size_t>> dayNumber(std::size_t i) const;
     // The year after a day ("March 5, 2026"): its value and the index after it.
     std::optional<std::pair<int, std::size_t>> year(std::size_t i) const;
 
     TokenStream& tokens_;
+    DateOrder order_;
 };
 
 }  // namespace velmora::app::dates

@@ -43,6 +43,14 @@ QString firstLine(const QString& text) {
     return {};
 }
 
+// "04/05" is the 5th of April where the short date puts the month first, else the 4th of May.
+DateOrder dateOrderOf(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(u'd');
+    const qsizetype month = format.indexOf(u'M');
+    return day >= 0 && month >= 0 && day < month ? DateOrder::dayFirst : DateOrder::monthFirst;
+}
+
 QString joinedParts(const QStringList& parts) {
     QStringList kept;
     for (const QString& part : parts) {
@@ -54,7 +62,7 @@ QString joinedParts(const QStringList& parts) {
 }  // namespace
 
 EventDraft EventDraft::fromRequest(const SendRequest& request, const QDateTime& now,
-                                   const QByteArray& timeZoneId) {
+                                   const QByteArray& timeZoneId, const QLocale& locale) {
     const QString text = QString::fromStdString(request.text);
     const QString source = text.isEmpty() ? QString::fromStdString(request.title) : text;
 
@@ -74,7 +82,8 @@ EventDraft EventDraft::fromRequest(const SendRequest& request, const QDateTime& 
     }
     const LocalCalendar calendar(std::move(offsetAt));
     const Instant nowInstant = static_cast<Instant>(now.toMSecsSinceEpoch());
-    const auto match = DateDetector(calendar).firstMatch(utf16(source), nowInstant);
+    const auto match =
+        DateDetector(calendar, dateOrderOf(locale)).firstMatch(utf16(source), nowInstant);
 
     Instant start = tomorrowAtNine(nowInstant, calendar);
     double duration = kDefaultDurationSeconds;

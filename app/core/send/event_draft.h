@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace velmora {
@@ -25,10 +26,11 @@ struct EventDraft {
 
     // The proposal for `request`, reading dates as of `now` in the zone `timeZoneId` (an IANA
     // identifier; empty: the system's zone; unknown: UTC), as the system's time-zone database
-    // describes it.
+    // describes it, and numeric dates in the order `locale` writes them.
     static EventDraft fromRequest(const SendRequest& request,
                                   const QDateTime& now = QDateTime::currentDateTime(),
-                                  const QByteArray& timeZoneId = {});
+                                  const QByteArray& timeZoneId = {},
+                                  const QLocale& locale = QLocale());
 };
 
 // Characters, counted as a reader sees them, that a title keeps.

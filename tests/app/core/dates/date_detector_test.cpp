@@ -110,8 +110,69 @@ const Case kCases[] = {
      "2026-04-10 00:00 +02"},
     {"iso date", "Release 2026-04-10", "2026-04-10", "2026-04-10 00:00 +02"},
     {"iso date and time", "at 2026-04-10T14:30.", "2026-04-10T14:30", "2026-04-10 14:30 +02"},
-    {"iso timestamp with a zone is a date", "2026-04-10T14:30Z", "2026-04-10",
+    {"iso timestamp in UTC is read on the local clock", "2026-04-10T14:30Z", "2026-04-10T14:30Z",
+     "2026-04-10 16:30 +02"},
+    {"iso timestamp with seconds and fraction", "sent 2026-04-02T18:00:00.000Z", 
+     "2026-04-02T18:00:00.000Z", "2026-04-02 20:00 +02"},
+    {"iso timestamp with an offset", "2026-04-10T14:30+05:30", "2026-04-10T14:30+05:30",
+     "2026-04-10 11:00 +02"},
+    {"iso timestamp with a compact offset", "2026-04-10T14:30-0400", "2026-04-10T14:30-0400",
+     "2026-04-10 20:30 +02"},
+    {"iso timestamp late in UTC is the next local day", "2026-04-10T23:30Z", "2026-04-10T23:30Z",
+     "2026-04-11 01:30 +02"},
+    {"iso timestamp with an unreadable zone is a date", "2026-04-10T14:30+5", "2026-04-10",
      "2026-04-10 00:00 +02"},
+    {"numeric date whose first number cannot be a month is day first",
+     "Meeting 15/04/2026 at 14:00", "15/04/2026 at 14:00", "2026-04-15 14:00 +02"},
+    {"numeric date whose second number cannot be a month is month first", "Project due 03/20/2026",
+     "03/20/2026", "2026-03-20 00:00 +01"},
+    {"numeric date without a year is the next such day", "Deadline: 3/15", "3/15",
+     "2027-03-15 00:00 +01"},
+    {"numeric date with dots", "Party 24.12.2026", "24.12.2026", "2026-12-24 00:00 +01"},
+    {"numeric date with dashes", "Due 12-24-2026.", "12-24-2026", "2026-12-24 00:00 +01"},
+    {"numeric date with a two-digit year", "Flight 12/24/26 at 7:40am", "12/24/26 at 7:40am",
+     "2026-12-24 07:40 +01"},
+    {"numeric range covers its last day", "Trip 12/24-12/26", "12/24-12/26",
+     "2026-12-24 00:00 +01", 3 * 86400},
+    {"numeric range into the next year", "Ski 12/30 - 1/1", "12/30 - 1/1",
+     "2026-12-30 00:00 +01", 3 * 86400},
+    {"hour from one to seven after at is the afternoon", "Pick up kids at 3:15", "at 3:15",
+     "2026-03-28 15:15 +01"},
+    {"hour after at that is still to come today", "Breakfast at 8", "at 8",
+     "2026-03-29 08:00 +02"},
+    {"bare hour after at before its day", "Dinner at 7 tomorrow", "at 7 tomorrow",
+     "2026-03-29 19:00 +02"},
+    {"morning said before keeps the morning", "Run tomorrow morning at 7",
+     "tomorrow morning at 7", "2026-03-29 07:00 +02"},
+    {"morning said after keeps the morning", "Flight at 6 in the morning", "at 6 in the morning",
+     "2026-03-29 06:00 +02"},
+    {"at night is the evening", "call at 11 at night", "at 11 at night", "2026-03-28 23:00 +01"},
+    {"leading zero is the 24-hour clock", "Run at 07:30", "at 07:30", "2026-03-29 07:30 +02"},
+    {"tonight alone", "Movie tonight", "tonight", "2026-03-28 20:00 +01"},
+    {"tonight with its hour", "Dinner tonight at 8", "tonight at 8", "2026-03-28 20:00 +01"},
+    {"hour before tonight", "at 9 tonight", "at 9 tonight", "2026-03-28 21:00 +01"},
+    {"this evening", "Drinks this evening", "this evening", "2026-03-28 19:00 +01"},
+    {"this afternoon with its hour", "Call this afternoon at 4", "this afternoon at 4",
+     "2026-03-28 16:00 +01"},
+    {"weekday evening", "Friday evening at 6", "Friday evening at 6", "2026-04-03 18:00 +02"},
+    {"midnight is the coming one", "Deploy at midnight", "at midnight", "2026-03-29 00:00 +01"},
+    {"o'clock after at", "Tea at 5 o'clock", "at 5 o'clock", "2026-03-28 17:00 +01"},
+    {"o'clock alone with a curly apostrophe", "Meet 11 o\u2019clock", "11 o\u2019clock",
+     "2026-03-28 11:00 +01"},
+    {"in minutes", "Call back in 30 minutes", "in 30 minutes", "2026-03-28 10:30 +01"},
+    {"in hours", "Leave in 2 hours", "in 2 hours", "2026-03-28 12:00 +01"},
+    {"in an hour", "Stand up in an hour", "in an hour", "2026-03-28 11:00 +01"},
+    {"in half an hour", "Tea in half an hour", "in half an hour", "2026-03-28 10:30 +01"},
+    {"in days", "Review in 3 days", "in 3 days", "2026-03-31 00:00 +02"},
+    {"in weeks", "Follow up in 2 weeks", "in 2 weeks", "2026-04-11 00:00 +02"},
+    {"next week starts on its Monday", "Dentist next week", "next week", "2026-03-30 00:00 +02"},
+    {"next month starts on its first", "Rent next month", "next month", "2026-04-01 00:00 +02"},
+    {"ordinal day is the next such day", "Pay rent on the 1st", "on the 1st",
+     "2026-04-01 00:00 +02"},
+    {"ordinal day of today is today", "on the 28th at 6pm", "on the 28th at 6pm",
+     "2026-03-28 18:00 +01"},
+    {"ordinal 31st skips the months without it", "on the 31st", "on the 31st",
+     "2026-03-31 00:00 +02"},
     {"24-hour time still to come is today", "Standup at 15:30", "at 15:30", "2026-03-28 15:30 +01"},
     {"passed time is tomorrow", "Call at 9:15", "at 9:15", "2026-03-29 09:15 +02"},
     {"noon", "Lunch at noon", "at noon", "2026-03-28 12:00 +01"},
@@ -149,7 +210,19 @@ const Case kCases[] = {
     {"isbn", "ISBN 978-3-16-148410-0", nullptr},
     {"bare number", "Answer: 42", nullptr},
     {"bare year", "Founded in 2026", nullptr},
-    {"day without month", "on the 5th", nullptr},
+    {"day of the month alone", "on the 5th", "on the 5th", "2026-04-05 00:00 +02"},
+    {"ordinal before a noun", "Office on the 5th floor", nullptr},
+    {"price before a month name", "Save $12 March", nullptr},
+    {"version before a month name", "release 1.5 May", nullptr},
+    {"fraction", "add 1/2 cup", nullptr},
+    {"around the clock", "support 24/7", nullptr},
+    {"version with a short last part", "Update to version 1.5.10", nullptr},
+    {"dotted number without a year", "Read 12.05 first", nullptr},
+    {"address of a host", "ping 192.168.1.1", nullptr},
+    {"impossible numeric date", "Code 13/13/2026", nullptr},
+    {"bare hour after at before a noun", "Sold at 3 stores", nullptr},
+    {"bare hour without at", "Bring 3 tomorrow", "tomorrow", "2026-03-29 00:00 +01"},
+    {"in with a count that is not time", "in 3 colours", nullptr},
     {"score", "Won 3-2 yesterday", nullptr},
     {"aspect ratio", "16:9 screen", nullptr},
     {"decimal time", "lap of 10:30.5 seconds", nullptr},
@@ -171,11 +244,56 @@ const Case kCases[] = {
     {"percentage", "up 5% today", "today", "2026-03-28 00:00 +01"},
 };
 
+// Numeric dates where either number could be the month follow the locale.
+struct LocaleCase {
+    const char* name;
+    const char* text;
+    const char* phrase;
+    const char* monthFirst;  // en_US
+    const char* dayFirst;    // en_GB
+};
+
+const LocaleCase kLocaleCases[] = {
+    {"slashes with a year", "Meet 04/05/2026", "04/05/2026", "2026-04-05 00:00 +02",
+     "2026-05-04 00:00 +02"},
+    {"slashes without a year", "Due 04/05", "04/05", "2026-04-05 00:00 +02",
+     "2026-05-04 00:00 +02"},
+    {"dots", "Party 03.04.2026 at 20:00", "03.04.2026 at 20:00", "2026-03-04 20:00 +01",
+     "2026-04-03 20:00 +02"},
+    {"range", "Away 04/05-04/06", "04/05-04/06", "2026-04-05 00:00 +02", "2026-05-04 00:00 +02"},
+};
+
+const char* const kLocales[] = {"en_US", "en_GB"};
+
+TEST(DateDetectorTest, LocalesWriteDayAndMonthInTheirOrder) {
+    EXPECT_EQ(dateOrderOf("en_US"), DateOrder::monthFirst);
+    EXPECT_EQ(dateOrderOf("en_GB"), DateOrder::dayFirst);
+    EXPECT_EQ(dateOrderOf("de_DE"), DateOrder::dayFirst);
+}
+
+TEST(DateDetectorTest, NumericDatesFollowTheLocale) {
+    const LocalCalendar calendar("Europe/Berlin");
+    for (const LocaleCase& c : kLocaleCases) {
+        for (const char* locale : kLocales) {
+            SCOPED_TRACE(std::string(c.name) + ", " + locale);
+            const DateDetector detector(calendar, dateOrderOf(locale));
+            const std::u16string text = utf16(c.text);
+            const auto match = detector.firstMatch(text, at(kNow));
+            ASSERT_TRUE(match);
+            EXPECT_EQ(utf8(std::u16string_view(text).substr(match->location, match->length)),
+                      c.phrase);
+            const bool dayFirst = dateOrderOf(locale) == DateOrder::dayFirst;
+            EXPECT_EQ(match->date, at(dayFirst ? c.dayFirst : c.monthFirst));
+        }
+    }
+}
+
 TEST(DateDetectorTest, FindsTheFirstDatePhrase) {
     const LocalCalendar calendar("Europe/Berlin");
-    const DateDetector detector(calendar);
+    for (const char* locale : kLocales)
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
+        const DateDetector detector(calendar, dateOrderOf(locale));
+        SCOPED_TRACE(std::string(c.name) + ", " + locale);
         const std::u16string text = utf16(c.text);
         const auto match = detector.firstMatch(text, at(kNow));
         if (!c.phrase) {
