@@ -1,11 +1,13 @@
 #include "app/system_environment.h"
 
+#include <QDBusConnection>
+
 #include "app/core/watch/page_text_loader.h"
 #include "app/platform/browsers/browser_integration.h"
 #include "app/platform/browsers/browser_profiles.h"
 #include "app/platform/browsers/default_browser.h"
 #include "app/platform/browsers/profile_extension_state_source.h"
-#include "app/platform/calendar/vdir_calendar_store.h"
+#include "app/platform/calendar/calendar_store_choice.h"
 #include "app/platform/content_blocker/content_blocker_reloader.h"
 #include "app/platform/notifications/freedesktop_notification_center.h"
 #include "app/platform/system/system_info.h"
@@ -40,10 +42,11 @@ SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>())
     environment_.contentBlockerReloader = &processContentBlockerReloader();
     environment_.notifyCenter = &platform::processNotifyCenter();
     environment_.sendQueue.emplace(SendQueue::shared());
-    environment_.makeCalendarStore = [&preferences, prompt = &owned_->accessPrompt] {
-        return std::make_unique<VdirCalendarStore>(preferences, AccessRequester::background,
-                                                   QString(), prompt);
-    };
+    // Chosen once: the desktop's calendar server when the session bus has it or can start it.
+    environment_.makeCalendarStore =
+        [factory = CalendarStoreFactory(availableCalendarStore(QDBusConnection::sessionBus()),
+                                        preferences, &owned_->accessPrompt)](
+            AccessRequester requester) { return factory.make(requester); };
     environment_.notifications = &owned_->notifications;
     environment_.workspace = &owned_->workspace;
     environment_.standardDefaults = &preferences;

@@ -18,17 +18,30 @@ class FakeAccessPrompt final : public app::AccessPrompt {
         QString folder;
     };
 
-    void ask(app::CalendarEntityType type, const QString& folder, Answer answered) override {
+    void ask(app::CalendarEntityType type, const QString& folder, Answer answered,
+             WentAway unanswered) override {
         asked.append({type, folder});
-        open_.append({type, std::move(answered)});
+        open_.append({type, {std::move(answered), std::move(unanswered)}});
     }
 
     // Answers the oldest open question about `type` as the user would. False when none is open.
     bool answer(app::CalendarEntityType type, bool allowed) {
         for (qsizetype i = 0; i < open_.size(); ++i) {
             if (open_[i].first != type) continue;
-            Answer answered = open_.takeAt(i).second;
+            Answer answered = open_.takeAt(i).second.first;
             if (answered) answered(allowed);
+            return true;
+        }
+        return false;
+    }
+
+    // The oldest open question about `type` goes away unanswered, as when the app quits. False
+    // when none is open.
+    bool goAway(app::CalendarEntityType type) {
+        for (qsizetype i = 0; i < open_.size(); ++i) {
+            if (open_[i].first != type) continue;
+            WentAway unanswered = open_.takeAt(i).second.second;
+            if (unanswered) unanswered();
             return true;
         }
         return false;
@@ -40,7 +53,7 @@ class FakeAccessPrompt final : public app::AccessPrompt {
     QList<Question> asked;
 
   private:
-    QList<std::pair<app::CalendarEntityType, Answer>> open_;
+    QList<std::pair<app::CalendarEntityType, std::pair<Answer, WentAway>>> open_;
 };
 
 }  // namespace velmora::testing

@@ -26,6 +26,9 @@ struct ParsedItem {
     icaltimetype start = icaltime_null_time();
     icaltimetype end = icaltime_null_time();
     icaltimetype stamp = icaltime_null_time();
+    // The TZID of DTSTART and DTEND; empty when none.
+    std::string startZone;
+    std::string endZone;
     int componentCount = 0;  // items in the file
     std::string raw;
 
@@ -36,6 +39,39 @@ struct ParsedItem {
         return n;
     }
 };
+
+// The TZID parameter of a property; empty when none.
+inline std::string zoneOf(icalproperty* property) {
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    return tzid ? icalparameter_get_tzid(tzid) : "";
+}
+
+inline void readComponent(icalcomponent* c, ParsedItem& item) {
+    item.kind = icalcomponent_kind_to_string(icalcomponent_isa(c));
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        const char* value = icalproperty_get_value_as_string(p);
+        item.properties.emplace_back(icalproperty_get_property_name(p), value ? value : "");
+    }
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY))
+        item.text["SUMMARY"] = icalproperty_get_summary(p);
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY))
+        item.text["DESCRIPTION"] = icalproperty_get_description(p);
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_UID_PROPERTY))
+        item.text["UID"] = icalproperty_get_uid(p);
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_URL_PROPERTY))
+        item.text["URL"] = icalproperty_get_url(p);
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
+        item.start = icalproperty_get_dtstart(p);
+        item.startZone = zoneOf(p);
+    }
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+        item.end = icalproperty_get_dtend(p);
+        item.endZone = zoneOf(p);
+    }
+    if (auto* p = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY))
+        item.stamp = icalproperty_get_dtstamp(p);
+}
 
 inline ParsedItem parseItemFile(const QString& path) {
     ParsedItem item;
@@ -49,28 +85,21 @@ inline ParsedItem parseItemFile(const QString& path) {
          c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
         ++item.componentCount;
         if (item.componentCount > 1) continue;
-        item.kind = icalcomponent_kind_to_string(icalcomponent_isa(c));
-        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
-            const char* value = icalproperty_get_value_as_string(p);
-            item.properties.emplace_back(icalproperty_get_property_name(p), value ? value : "");
-        }
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY))
-            item.text["SUMMARY"] = icalproperty_get_summary(p);
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY))
-            item.text["DESCRIPTION"] = icalproperty_get_description(p);
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_UID_PROPERTY))
-            item.text["UID"] = icalproperty_get_uid(p);
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_URL_PROPERTY))
-            item.text["URL"] = icalproperty_get_url(p);
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
-            item.start = icalproperty_get_dtstart(p);
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
-            item.end = icalproperty_get_dtend(p);
-        if (auto* p = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY))
-            item.stamp = icalproperty_get_dtstamp(p);
+        readComponent(c, item);
     }
     icalcomponent_free(calendar);
+    return item;
+}
+
+// One VTODO or VEVENT as text, as the calendar server hands it out.
+inline ParsedItem parseComponentText(const std::string& text) {
+    ParsedItem item;
+    item.raw = text;
+    icalcomponent* component = icalparser_parse_string(text.c_str());
+    if (!component) return item;
+    item.componentCount = 1;
+    readComponent(component, item);
+    icalcomponent_free(component);
     return item;
 }
 

@@ -23,6 +23,7 @@ namespace velmora::app {
 
 class AlertPresenter;
 class CalendarStore;
+enum class AccessRequester;
 class ContentBlockerReloader;
 class EventConfirmationPresenter;
 class ExtensionStateSource;
@@ -37,7 +38,8 @@ struct AppEnvironment {
     ContentBlockerReloader* contentBlockerReloader = nullptr;
     platform::NotifyCenter* notifyCenter = nullptr;
     std::optional<SendQueue> sendQueue;
-    std::function<std::unique_ptr<CalendarStore>()> makeCalendarStore;
+    // A store for the app's own work (background) or for the user's permissions page (user).
+    std::function<std::unique_ptr<CalendarStore>(AccessRequester)> makeCalendarStore;
     UserNotificationCenter* notifications = nullptr;
     Workspace* workspace = nullptr;
     // The app's own preferences ("SkippedUpdateBuild", "AppcastURL", calendar access).

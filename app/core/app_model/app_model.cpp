@@ -49,13 +49,14 @@ AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject
     selection_ = Destination::setup();
     pendingNewScript_ = false;
     notifications_ = environment.notifications;
+    makeCalendarStore_ = environment.makeCalendarStore;
     preferences_ = std::make_unique<AppPreferences>(*environment.standardDefaults);
     settings_ = std::make_unique<SettingsModel>(*environment.sharedStore,
                                                 *environment.contentBlockerReloader);
     status_ = std::make_unique<ExtensionStatusModel>(*environment.extensionStates);
     sender_ = std::make_unique<SendProcessor>(
-        *environment.sendQueue, environment.makeCalendarStore(), *environment.notifications,
-        *environment.eventConfirmations);
+        *environment.sendQueue, makeCalendarStore_(AccessRequester::background),
+        *environment.notifications, *environment.eventConfirmations);
     updates_ = std::make_unique<UpdateChecker>(*environment.standardDefaults,
                                                *environment.systemInfo, *environment.alerts,
                                                *environment.workspace, environment.updateOptions);
@@ -72,6 +73,10 @@ AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject
 }
 
 AppModel::~AppModel() = default;
+
+std::unique_ptr<CalendarStore> AppModel::makeCalendarStore(AccessRequester requester) const {
+    return makeCalendarStore_(requester);
+}
 
 void AppModel::setSelection(std::optional<Destination> selection) {
     if (selection == selection_) return;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,8 @@ class NotifyRegistration;
 namespace velmora::app {
 
 struct AppEnvironment;
+class CalendarStore;
+enum class AccessRequester;
 class AppPreferences;
 class ExtensionStatusModel;
 class NotificationRouter;
@@ -55,6 +58,9 @@ class AppModel : public QObject {
     UserNotificationCenter& notifications() const { return *notifications_; }
     // The app's own observable preferences, such as whether the tray icon shows.
     AppPreferences& preferences() const { return *preferences_; }
+    // A store of the kind the app chose at start, for the permissions page (user) or the app's
+    // own work (background).
+    std::unique_ptr<CalendarStore> makeCalendarStore(AccessRequester requester) const;
 
   signals:
     void selectionChanged();
@@ -64,6 +70,7 @@ class AppModel : public QObject {
     std::optional<Destination> selection_;
     bool pendingNewScript_ = false;
     UserNotificationCenter* notifications_ = nullptr;
+    std::function<std::unique_ptr<CalendarStore>(AccessRequester)> makeCalendarStore_;
     std::unique_ptr<AppPreferences> preferences_;
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ExtensionStatusModel> status_;

@@ -89,12 +89,15 @@ void SendProcessor::addReminder(const SendRequest& request) {
         reminder.notes = joinedParts({graphemeCount(text) > kReminderTitleLength ? text : QString(),
                                       QString::fromStdString(request.url)});
         reminder.url = parsedUrl(QString::fromStdString(request.url));
-        QString error;
-        if (self->store_->saveReminder(reminder, error)) {
-            self->notify(tr("Added to Reminders"), reminder.title);
-        } else {
-            self->notify(tr("Couldn't add the reminder."), error);
-        }
+        self->store_->saveReminder(
+            reminder, [self, title = reminder.title](bool saved, const QString& error) {
+                if (!self) return;
+                if (saved) {
+                    self->notify(tr("Added to Reminders"), title);
+                } else {
+                    self->notify(tr("Couldn't add the reminder."), error);
+                }
+            });
     });
 }
 
@@ -139,12 +142,15 @@ void SendProcessor::addEvent(const EventDraft& draft) {
         event.allDay = draft.allDay;
         event.notes = draft.notes;
         event.url = parsedUrl(draft.url);
-        QString error;
-        if (self->store_->saveEvent(event, error)) {
-            self->notify(tr("Added to Calendar"), draft.title);
-        } else {
-            self->notify(tr("Couldn't add the event."), error);
-        }
+        self->store_->saveEvent(event, [self, title = draft.title](bool saved,
+                                                                   const QString& error) {
+            if (!self) return;
+            if (saved) {
+                self->notify(tr("Added to Calendar"), title);
+            } else {
+                self->notify(tr("Couldn't add the event."), error);
+            }
+        });
     });
 }
 

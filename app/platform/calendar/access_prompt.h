@@ -13,14 +13,17 @@ namespace velmora::app {
 class AccessPrompt {
   public:
     using Answer = std::function<void(bool allowed)>;
+    using WentAway = std::function<void()>;
 
     virtual ~AccessPrompt() = default;
 
-    // Asks whether the app may write items of `type` into `folder`, without blocking the caller.
-    // `answered` runs at most once, later, on the main thread: true when the user allows it,
-    // false when the user refuses or dismisses the question. It never runs when the question
-    // goes away unanswered (the app quits).
-    virtual void ask(CalendarEntityType type, const QString& folder, Answer answered) = 0;
+    // Asks whether the app may write items of `type` into `folder` (empty: the desktop's own
+    // task list or calendar), without blocking the caller. Only the user's choice of a button
+    // answers: `answered` then runs once, later, on the main thread, true when the user allows
+    // it. A question that goes away without a choice (closed, destroyed, the app quits) runs
+    // `unanswered` instead, at most once, and never `answered`.
+    virtual void ask(CalendarEntityType type, const QString& folder, Answer answered,
+                     WentAway unanswered) = 0;
 };
 
 }  // namespace velmora::app

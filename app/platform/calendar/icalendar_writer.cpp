@@ -36,6 +36,15 @@ icaltimetype utcTime(const QDateTime& time) {
                                          icaltimezone_get_utc_timezone());
 }
 
+// The time on the zone's clock, with the TZID that names the zone's definition.
+icalproperty* zonedTime(icalproperty* (*make)(icaltimetype), const QDateTime& time,
+                        icaltimezone* zone) {
+    icalproperty* property = make(icaltime_from_timet_with_zone(
+        static_cast<time_t>(time.toSecsSinceEpoch()), 0, zone));
+    icalproperty_add_parameter(property, icalparameter_new_tzid(icaltimezone_get_tzid(zone)));
+    return property;
+}
+
 icaltimetype dateValue(const QDate& date) {
     icaltimetype value = icaltime_null_date();
     value.year = date.year();
@@ -86,7 +95,15 @@ QByteArray reminderCalendar(const NewReminder& reminder, const QString& uid,
     return serialised(todo);
 }
 
-QByteArray eventCalendar(const NewEvent& event, const QString& uid, const QDateTime& stamp) {
+QByteArray knownTimeZone(const QByteArray& timeZoneId) {
+    if (timeZoneId.isEmpty() || timeZoneId == "UTC" || timeZoneId.startsWith("Etc/")) return {};
+    icaltimezone* zone = icaltimezone_get_builtin_timezone(timeZoneId.constData());
+    if (!zone || zone == icaltimezone_get_utc_timezone()) return {};
+    return timeZoneId;
+}
+
+QByteArray eventCalendar(const NewEvent& event, const QString& uid, const QDateTime& stamp,
+                         const QByteArray& timeZone) {
     icalcomponent* item = icalcomponent_new_vevent();
     addCommonProperties(item, uid, stamp, event.title, event.notes, event.url);
     if (event.allDay) {
@@ -95,8 +112,16 @@ QByteArray eventCalendar(const NewEvent& event, const QString& uid, const QDateT
         icalcomponent_add_property(item, icalproperty_new_dtend(dateValue(day.addDays(1))));
     } else {
         const QDateTime end = event.end < event.start ? event.start : event.end;
-        icalcomponent_add_property(item, icalproperty_new_dtstart(utcTime(event.start)));
-        icalcomponent_add_property(item, icalproperty_new_dtend(utcTime(end)));
+        icaltimezone* zone = timeZone.isEmpty()
+                                 ? nullptr
+                                 : icaltimezone_get_builtin_timezone(timeZone.constData());
+        if (zone) {
+            icalcomponent_add_property(item, zonedTime(icalproperty_new_dtstart, event.start, zone));
+            icalcomponent_add_property(item, zonedTime(icalproperty_new_dtend, end, zone));
+        } else {
+            icalcomponent_add_property(item, icalproperty_new_dtstart(utcTime(event.start)));
+            icalcomponent_add_property(item, icalproperty_new_dtend(utcTime(end)));
+        }
     }
     return serialised(item);
 }

@@ -23,15 +23,28 @@ QString question(CalendarEntityType type) {
 }
 
 QString purpose(CalendarEntityType type, const QString& folder) {
+    if (folder.isEmpty()) {
+        return type == CalendarEntityType::reminder
+                   ? translate("Velmora adds the reminders you send to it to your default task "
+                               "list, where your calendar apps show them.")
+                   : translate("Velmora adds the events you confirm to your default calendar.");
+    }
     return (type == CalendarEntityType::reminder
                 ? translate("Velmora saves the reminders you send to it as iCalendar files in %1.")
                 : translate("Velmora saves the events you add as iCalendar files in %1."))
         .arg(QDir::toNativeSeparators(folder));
 }
 
+// The question's answers, until one of them is used: the user's choice, or its going away.
+struct Pending {
+    AccessPrompt::Answer answered;
+    AccessPrompt::WentAway unanswered;
+};
+
 }  // namespace
 
-void MessageBoxAccessPrompt::ask(CalendarEntityType type, const QString& folder, Answer answered) {
+void MessageBoxAccessPrompt::ask(CalendarEntityType type, const QString& folder, Answer answered,
+                                 WentAway unanswered) {
     auto* box = new QMessageBox();
     box->setAttribute(Qt::WA_DeleteOnClose);
     // The question may wait for its answer while the user goes on working in the app.
@@ -51,11 +64,19 @@ void MessageBoxAccessPrompt::ask(CalendarEntityType type, const QString& folder,
     box->setDefaultButton(refuse);
     box->setEscapeButton(refuse);
 
-    auto pending = std::make_shared<Answer>(std::move(answered));
-    QObject::connect(box, &QDialog::finished, box, [box, allow, pending] {
-        if (!*pending) return;
-        const Answer answer = std::exchange(*pending, nullptr);
-        answer(box->clickedButton() == allow);
+    // Only a button the user chose answers (Escape and Return choose one). A box closed by its
+    // window's button, destroyed, or closed with the app at quit has not been answered.
+    auto pending = std::make_shared<Pending>(Pending{std::move(answered), std::move(unanswered)});
+    auto choose = [pending](bool allowed) {
+        if (!pending->answered) return;
+        pending->unanswered = nullptr;
+        std::exchange(pending->answered, nullptr)(allowed);
+    };
+    QObject::connect(allow, &QAbstractButton::clicked, box, [choose] { choose(true); });
+    QObject::connect(refuse, &QAbstractButton::clicked, box, [choose] { choose(false); });
+    QObject::connect(box, &QObject::destroyed, [pending] {
+        pending->answered = nullptr;
+        if (auto wentAway = std::exchange(pending->unanswered, nullptr)) wentAway();
     });
     box->show();
     box->raise();

@@ -8,8 +8,10 @@ namespace velmora::app {
 
 class MessageBoxAccessPrompt final : public AccessPrompt {
   public:
-    // Shows the question and returns at once; closing the box without choosing refuses.
-    void ask(CalendarEntityType type, const QString& folder, Answer answered) override;
+    // Shows the question and returns at once. Closing the box without choosing a button answers
+    // nothing: the question has gone away unanswered once the box is gone.
+    void ask(CalendarEntityType type, const QString& folder, Answer answered,
+             WentAway unanswered) override;
 };
 
 }  // namespace velmora::app

@@ -58,6 +58,10 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
                                  settingsText("Allowed"), line, QColor(0x34, 0xc7, 0x59));
         made.allowed->setObjectName(QStringLiteral("%1Allowed").arg(QLatin1String(name)));
         row->addWidget(made.allowed);
+        // This desktop has no settings page where the user could take access back: it is here.
+        made.withdraw = new QPushButton(settingsText("Withdraw"), line);
+        made.withdraw->setObjectName(QStringLiteral("%1Withdraw").arg(QLatin1String(name)));
+        row->addWidget(made.withdraw);
         made.allow = new QPushButton(settingsText("Allow…"), line);
         made.allow->setObjectName(QStringLiteral("%1Allow").arg(QLatin1String(name)));
         row->addWidget(made.allow);
@@ -71,6 +75,10 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
         settingsText("Notes doesn't need permission; it opens its own share window."), card));
     connect(remindersRow_.allow, &QPushButton::clicked, this, &RelaypostEditor::requestReminders);
     connect(calendarRow_.allow, &QPushButton::clicked, this, &RelaypostEditor::requestCalendar);
+    connect(remindersRow_.withdraw, &QPushButton::clicked, this,
+            &RelaypostEditor::withdrawReminders);
+    connect(calendarRow_.withdraw, &QPushButton::clicked, this,
+            &RelaypostEditor::withdrawCalendar);
     showStatuses();
 }
 
@@ -95,13 +103,27 @@ void RelaypostEditor::requestCalendar() {
     });
 }
 
+void RelaypostEditor::withdrawReminders() {
+    store_->withdrawAccess(CalendarEntityType::reminder);
+    reminders_ = store_->authorizationStatus(CalendarEntityType::reminder);
+    showStatuses();
+}
+
+void RelaypostEditor::withdrawCalendar() {
+    store_->withdrawAccess(CalendarEntityType::event);
+    events_ = store_->authorizationStatus(CalendarEntityType::event);
+    showStatuses();
+}
+
 void RelaypostEditor::showStatuses() {
     using Status = CalendarAuthorizationStatus;
     const bool remindersAllowed = reminders_ == Status::fullAccess;
     const bool eventsAllowed = events_ == Status::writeOnly || events_ == Status::fullAccess;
     remindersRow_.allowed->setVisible(remindersAllowed);
+    remindersRow_.withdraw->setVisible(remindersAllowed);
     remindersRow_.allow->setVisible(!remindersAllowed);
     calendarRow_.allowed->setVisible(eventsAllowed);
+    calendarRow_.withdraw->setVisible(eventsAllowed);
     calendarRow_.allow->setVisible(!eventsAllowed);
 }
 

@@ -24,6 +24,9 @@ class RelaypostEditor : public QWidget {
     void requestReminders();
     // Asks for write-only access to events, then shows the status read again.
     void requestCalendar();
+    // Takes back what was granted; the app's next reminder or event asks again.
+    void withdrawReminders();
+    void withdrawCalendar();
 
     CalendarAuthorizationStatus reminders() const { return reminders_; }
     CalendarAuthorizationStatus events() const { return events_; }
@@ -32,6 +35,7 @@ class RelaypostEditor : public QWidget {
     struct Row {
         QWidget* allowed = nullptr;
         QPushButton* allow = nullptr;
+        QPushButton* withdraw = nullptr;
     };
     void showStatuses();
 

@@ -4,13 +4,12 @@
 
 #include "app/core/app_model/app_model.h"
 #include "app/platform/autostart/login_item.h"
-#include "app/platform/calendar/vdir_calendar_store.h"
+#include "app/platform/calendar/calendar_store.h"
 #include "app/ui/editors/quillrun/quillrun_settings_view.h"
 #include "app/ui/editors/relaypost_editor.h"
 #include "app/ui/editors/settings_editors.h"
 #include "app/ui/editors/snippets/snippets_settings_view.h"
 #include "app/ui/editors/vigilon/vigilon_settings_view.h"
-#include "shared/app_group.h"
 
 namespace velmora::app {
 
@@ -50,9 +49,7 @@ QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
         case Module::relaypost:
             // The user asking from this page is the user granting; the grant is remembered in
             // the app's preferences, where the send processor's store reads it.
-            return new RelaypostEditor(
-                std::make_unique<VdirCalendarStore>(standardDefaults(), AccessRequester::user),
-                parent);
+            return new RelaypostEditor(model.makeCalendarStore(AccessRequester::user), parent);
         case Module::snippets:
             return new SnippetsSettingsView(model.settings(), parent);
         case Module::vigilon:

@@ -70,8 +70,8 @@ class AppModelTest : public ::testing::Test {
         environment_.contentBlockerReloader = &reloader_;
         environment_.notifyCenter = notifyCenter_.get();
         environment_.sendQueue.emplace(*sharedDefaults_, *notifyCenter_);
-        environment_.makeCalendarStore = [this] {
-            return std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background);
+        environment_.makeCalendarStore = [this](AccessRequester requester) {
+            return std::make_unique<VdirCalendarStore>(*preferences_, requester);
         };
         environment_.notifications = &notifications_;
         environment_.workspace = &workspace_;

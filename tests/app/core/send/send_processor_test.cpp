@@ -447,13 +447,12 @@ class FailingStore final : public CalendarStore {
     }
     void requestFullAccessToReminders(AccessAnswer answer) override { later(std::move(answer)); }
     void requestWriteOnlyAccessToEvents(AccessAnswer answer) override { later(std::move(answer)); }
-    bool saveReminder(const NewReminder&, QString& error) override {
-        error = "No space left on device";
-        return false;
+    void withdrawAccess(CalendarEntityType) override {}
+    void saveReminder(const NewReminder&, SaveAnswer done) override {
+        QTimer::singleShot(0, [done] { done(false, "No space left on device"); });
     }
-    bool saveEvent(const NewEvent&, QString& error) override {
-        error = "Read-only file system";
-        return false;
+    void saveEvent(const NewEvent&, SaveAnswer done) override {
+        QTimer::singleShot(0, [done] { done(false, "Read-only file system"); });
     }
 
   private:

@@ -458,5 +458,53 @@ TEST_F(CalendarStoreTest, StoreDestroyedWhileItsQuestionIsOpenAnswersNothing) {
     EXPECT_FALSE(remembered(CalendarEntityType::reminder));
 }
 
+TEST_F(CalendarStoreTest, QuestionThatGoesAwayUnansweredStoresNothingAndIsAskedAgain) {
+    for (const CalendarEntityType type : kBothTypes) {
+        SCOPED_TRACE(typeName(type));
+        preferences_ = platform::makeMemoryDefaultsStore();
+        testing::FakeAccessPrompt prompt;
+        VdirCalendarStore calendar(*preferences_, AccessRequester::background, dataHome_, &prompt);
+        const auto first = request(calendar, type);
+        ASSERT_TRUE(testing::waitUntil([&] { return prompt.openCount() == 1; }));
+        // The app quits, or the question's window is destroyed, before the user chooses.
+        ASSERT_TRUE(prompt.goAway(type));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(first->arrived) << "no answer, and above all no refusal";
+        EXPECT_FALSE(remembered(type));
+        EXPECT_EQ(calendar.authorizationStatus(type), CalendarAuthorizationStatus::notDetermined);
+
+        const auto second = request(calendar, type);
+        ASSERT_TRUE(testing::waitUntil([&] { return prompt.openCount() == 1; }));
+        EXPECT_EQ(prompt.asked.size(), 2) << "asked again";
+        ASSERT_TRUE(prompt.answer(type, true));
+        ASSERT_TRUE(testing::waitUntil([&] { return second->arrived; }));
+        EXPECT_TRUE(second->granted);
+        EXPECT_FALSE(first->arrived);
+    }
+}
+
+TEST_F(CalendarStoreTest, WithdrawnAccessIsAskedForAgain) {
+    for (const CalendarEntityType type : kBothTypes) {
+        SCOPED_TRACE(typeName(type));
+        preferences_ = platform::makeMemoryDefaultsStore();
+        testing::FakeAccessPrompt prompt;
+        auto user = store(AccessRequester::user);
+        VdirCalendarStore background(*preferences_, AccessRequester::background, dataHome_,
+                                     &prompt);
+        ASSERT_TRUE(ask(*user, type).granted);
+        ASSERT_TRUE(ask(background, type).granted);
+
+        user->withdrawAccess(type);
+        EXPECT_EQ(background.authorizationStatus(type), CalendarAuthorizationStatus::notDetermined);
+        EXPECT_FALSE(remembered(type));
+        const auto again = request(background, type);
+        ASSERT_TRUE(testing::waitUntil([&] { return prompt.openCount() == 1; }));
+        EXPECT_EQ(prompt.asked.size(), 1);
+        ASSERT_TRUE(prompt.answer(type, false));
+        ASSERT_TRUE(testing::waitUntil([&] { return again->arrived; }));
+        EXPECT_FALSE(again->granted);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::app

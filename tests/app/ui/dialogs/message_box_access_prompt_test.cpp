@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include "tests/app/ui/dialogs/open_message_box.h"
 
@@ -45,12 +46,21 @@ TEST(MessageBoxAccessPrompt, AsksWithoutBlockingOrHoldingTheApp) {
          QStringLiteral("\u201CVelmora\u201D Would Like to Add to Your Calendar"),
          "Velmora saves the events you add as iCalendar files in "
          "/data/<b>x</b>/velmora/calendar."},
+        {CalendarEntityType::reminder, "",
+         QStringLiteral("\u201CVelmora\u201D Would Like to Access Your Reminders"),
+         "Velmora adds the reminders you send to it to your default task list, where your "
+         "calendar apps show them."},
+        {CalendarEntityType::event, "",
+         QStringLiteral("\u201CVelmora\u201D Would Like to Add to Your Calendar"),
+         "Velmora adds the events you confirm to your default calendar."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.question.toStdString());
         MessageBoxAccessPrompt prompt;
         int answers = 0;
-        prompt.ask(c.type, c.folder, [&](bool) { ++answers; });
+        int wentAway = 0;
+        prompt.ask(
+            c.type, c.folder, [&](bool) { ++answers; }, [&] { ++wentAway; });
         QMessageBox* box = openBox();
         ASSERT_TRUE(box) << "ask returned while the box is shown";
         EXPECT_EQ(answers, 0);
@@ -71,37 +81,48 @@ TEST(MessageBoxAccessPrompt, AsksWithoutBlockingOrHoldingTheApp) {
         EXPECT_EQ(box->defaultButton(), buttonNamed(box, "Don't Allow"));
         box->close();
         QTest::qWait(0);
-        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(answers, 0) << "closing the box is no answer";
+        EXPECT_EQ(wentAway, 1);
         EXPECT_FALSE(openBox());
     }
 }
 
 TEST(MessageBoxAccessPrompt, AnswersOnceWithTheUsersChoice) {
+    // Only a button the user chooses answers; a question that goes away without one (closed,
+    // destroyed with its window, closed with the app at quit) must not count as a refusal, or
+    // the refusal would be remembered without the user ever having said it.
     const struct {
         const char* name;
         std::function<void(QMessageBox*)> act;
-        bool allowed;
+        std::optional<bool> allowed;  // none: no answer, the question went away
     } cases[] = {
         {"clicking Allow allows", [](QMessageBox* box) { buttonNamed(box, "Allow")->click(); },
          true},
         {"clicking Don't Allow refuses",
          [](QMessageBox* box) { buttonNamed(box, "Don't Allow")->click(); }, false},
-        {"closing the box refuses", [](QMessageBox* box) { box->close(); }, false},
         {"Escape refuses", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
         {"Return without choosing refuses",
          [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+        {"closing the box answers nothing", [](QMessageBox* box) { box->close(); }, std::nullopt},
+        {"destroying the unanswered box answers nothing", [](QMessageBox* box) { delete box; },
+         std::nullopt},
+        {"the app closing its windows at quit answers nothing",
+         [](QMessageBox*) { QApplication::closeAllWindows(); }, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MessageBoxAccessPrompt prompt;
         QList<bool> answers;
-        prompt.ask(CalendarEntityType::reminder, "/tmp/velmora/reminders",
-                   [&](bool allowed) { answers.append(allowed); });
+        int wentAway = 0;
+        prompt.ask(
+            CalendarEntityType::reminder, "/tmp/velmora/reminders",
+            [&](bool allowed) { answers.append(allowed); }, [&] { ++wentAway; });
         QMessageBox* box = openBox();
         ASSERT_TRUE(box);
         c.act(box);
         QTest::qWait(0);
-        EXPECT_EQ(answers, QList<bool>{c.allowed});
+        EXPECT_EQ(answers, c.allowed ? QList<bool>{*c.allowed} : QList<bool>{});
+        EXPECT_EQ(wentAway, c.allowed ? 0 : 1);
         EXPECT_FALSE(openBox()) << "the box closes";
     }
 }

@@ -11,6 +11,7 @@
 
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/ui/editors/relaypost_editor.h"
+#include "fake_access_prompt.h"
 #include "platform/sqlite_defaults_store.h"
 #include "qt_wait.h"
 #include "tests/app/ui/editors/editor_world.h"
@@ -39,8 +40,9 @@ class FakeCalendarStore final : public CalendarStore {
     void requestWriteOnlyAccessToEvents(AccessAnswer answer) override {
         state_->requests.emplace_back(Type::event, std::move(answer));
     }
-    bool saveReminder(const NewReminder&, QString&) override { return false; }
-    bool saveEvent(const NewEvent&, QString&) override { return false; }
+    void withdrawAccess(Type type) override { state_->statuses[type] = Status::notDetermined; }
+    void saveReminder(const NewReminder&, SaveAnswer) override {}
+    void saveEvent(const NewEvent&, SaveAnswer) override {}
 
   private:
     std::shared_ptr<FakeStoreState> state_;
@@ -76,6 +78,8 @@ TEST(RelaypostEditorTest, RowsReadAllowedForTheAccessEachKindNeeds) {
         EXPECT_EQ(shows(editor, "remindersAllow"), !c.remindersAllowed);
         EXPECT_EQ(shows(editor, "calendarAllowed"), c.calendarAllowed);
         EXPECT_EQ(shows(editor, "calendarAllow"), !c.calendarAllowed);
+        EXPECT_EQ(shows(editor, "remindersWithdraw"), c.remindersAllowed);
+        EXPECT_EQ(shows(editor, "calendarWithdraw"), c.calendarAllowed);
     }
 }
 
@@ -132,6 +136,36 @@ TEST(RelaypostEditorTest, TheUsersRequestThroughTheVdirStoreGrantsAndIsRemembere
     VdirCalendarStore background(*preferences, AccessRequester::background, dataHome);
     EXPECT_EQ(background.authorizationStatus(Type::reminder), Status::fullAccess);
     EXPECT_NE(background.authorizationStatus(Type::event), Status::notDetermined);
+}
+
+// Granted access can be taken back on the page; the app's next reminder then asks again.
+TEST(RelaypostEditorTest, WithdrawingOnThePageMakesTheAppAskAgain) {
+    const QString dataHome = QString::fromStdString(testing::makeTemporaryFolder("data"));
+    std::unique_ptr<platform::DefaultsStore> preferences = platform::makeMemoryDefaultsStore();
+    QWidget window;
+    auto* editor = new RelaypostEditor(
+        std::make_unique<VdirCalendarStore>(*preferences, AccessRequester::user, dataHome),
+        &window);
+    window.show();
+    testing::click(editor->findChild<QPushButton*>("remindersAllow"));
+    ASSERT_TRUE(testing::waitUntil([&] { return shows(editor, "remindersWithdraw"); }));
+    testing::click(editor->findChild<QPushButton*>("calendarAllow"));
+    ASSERT_TRUE(testing::waitUntil([&] { return shows(editor, "calendarWithdraw"); }));
+
+    testing::click(editor->findChild<QPushButton*>("remindersWithdraw"));
+    EXPECT_EQ(editor->reminders(), Status::notDetermined);
+    EXPECT_TRUE(shows(editor, "remindersAllow"));
+    EXPECT_FALSE(shows(editor, "remindersAllowed"));
+    EXPECT_TRUE(shows(editor, "calendarAllowed")) << "each kind is withdrawn on its own";
+
+    testing::FakeAccessPrompt prompt;
+    VdirCalendarStore background(*preferences, AccessRequester::background, dataHome, &prompt);
+    bool answered = false;
+    background.requestFullAccessToReminders([&](bool, const QString&) { answered = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return prompt.openCount() == 1; }));
+    EXPECT_EQ(prompt.asked.at(0).type, Type::reminder);
+    EXPECT_FALSE(answered) << "waits for the user instead of answering from the old grant";
+    EXPECT_EQ(background.authorizationStatus(Type::event), Status::writeOnly);
 }
 
 }  // namespace

@@ -53,9 +53,8 @@ class ShellTest : public ::testing::Test {
         environment_.contentBlockerReloader = &reloader_;
         environment_.notifyCenter = &notifyCenter_;
         environment_.sendQueue.emplace(sharedDefaults_, notifyCenter_);
-        environment_.makeCalendarStore = [this] {
-            return std::make_unique<app::VdirCalendarStore>(standardDefaults_,
-                                                            app::AccessRequester::background);
+        environment_.makeCalendarStore = [this](app::AccessRequester requester) {
+            return std::make_unique<app::VdirCalendarStore>(standardDefaults_, requester);
         };
         environment_.notifications = &notifications_;
         environment_.workspace = &workspace_;

@@ -54,8 +54,8 @@ class QuillrunEditorTest : public ::testing::Test {
         environment_.contentBlockerReloader = &world_.reloader;
         environment_.notifyCenter = &world_.center;
         environment_.sendQueue.emplace(queueDefaults_, world_.center);
-        environment_.makeCalendarStore = [this] {
-            return std::make_unique<VdirCalendarStore>(preferences_, AccessRequester::background);
+        environment_.makeCalendarStore = [this](AccessRequester requester) {
+            return std::make_unique<VdirCalendarStore>(preferences_, requester);
         };
         environment_.notifications = &notifications_;
         environment_.workspace = &workspace_;

@@ -1,0 +1,288 @@
+#include "app/platform/calendar/eds_calendar_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimeZone>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "app/platform/calendar/calendar_store_choice.h"
+#include "app/platform/calendar/eds_connection.h"
+#include "app/platform/calendar/vdir_calendar_store.h"
+#include "ical_reader.h"
+#include "platform/sqlite_defaults_store.h"
+#include "private_session_bus.h"
+#include "qt_wait.h"
+#include "server_reader.h"
+#include "temporary_home.h"
+
+namespace velmora::app {
+namespace {
+
+using testing::ParsedItem;
+
+// The calendar server, started once for the whole program on a bus of its own; it keeps its
+// lists under the temporary home, and ends with the bus when the program does.
+testing::PrivateSessionBus& serverBus() {
+    static testing::PrivateSessionBus bus = [] {
+        testing::useTemporaryHome();
+        return testing::PrivateSessionBus({testing::kSystemSessionServices});
+    }();
+    static const bool current = [] {
+        bus.makeSessionBus();
+        testing::keepRunningWhenTheSessionBusCloses();
+        return true;
+    }();
+    (void)current;
+    return bus;
+}
+
+struct Saved {
+    bool arrived = false;
+    bool saved = false;
+    QString error;
+    bool onMainThread = false;
+};
+
+class EdsCalendarStoreTest : public ::testing::Test {
+  protected:
+    EdsCalendarStoreTest() : preferences_(platform::makeMemoryDefaultsStore()) {
+        EXPECT_FALSE(serverBus().address().empty()) << "no private bus";
+    }
+
+    std::unique_ptr<EdsCalendarStore> store(QByteArray zone = "Europe/Berlin") {
+        return std::make_unique<EdsCalendarStore>(*preferences_, AccessRequester::background,
+                                                  nullptr, zone);
+    }
+
+    template <class Item>
+    Saved save(CalendarStore& calendar, const Item& item) {
+        auto result = std::make_shared<Saved>();
+        auto done = [result](bool saved, const QString& error) {
+            EXPECT_FALSE(result->arrived) << "answered twice";
+            result->arrived = true;
+            result->saved = saved;
+            result->error = error;
+            result->onMainThread = QThread::currentThread() == qApp->thread();
+        };
+        if constexpr (std::is_same_v<Item, NewReminder>) {
+            calendar.saveReminder(item, done);
+        } else {
+            calendar.saveEvent(item, done);
+        }
+        EXPECT_FALSE(result->arrived) << "the save must not wait for the server";
+        EXPECT_TRUE(testing::waitUntil([&] { return result->arrived; }, 30000));
+        EXPECT_TRUE(result->saved) << result->error.toStdString();
+        EXPECT_TRUE(result->onMainThread);
+        return *result;
+    }
+
+    // The one item `act` added to the collection.
+    template <class Act>
+    ParsedItem added(EdsCollection collection, Act act) {
+        const testing::ServerReader reader(collection == EdsCollection::taskList);
+        const auto before = reader.items();
+        act();
+        auto after = reader.items();
+        for (const auto& [uid, item] : before) after.erase(uid);
+        EXPECT_EQ(after.size(), 1u);
+        return after.empty() ? ParsedItem() : testing::parseComponentText(after.begin()->second);
+    }
+
+    std::unique_ptr<platform::DefaultsStore> preferences_;
+};
+
+// Properties the server adds of its own to every item it stores.
+bool isServersOwn(const std::string& name) {
+    return name == "CREATED" || name == "LAST-MODIFIED";
+}
+
+TEST_F(EdsCalendarStoreTest, ReminderIsOneTodoInTheDefaultTaskList) {
+    auto calendar = store();
+    const ParsedItem item = added(EdsCollection::taskList, [&] {
+        save(*calendar, NewReminder{"Buy milk", "Full text\n\nhttps://example.com/a",
+                                    QUrl("https://example.com/a")});
+    });
+    EXPECT_EQ(item.kind, "VTODO");
+    EXPECT_EQ(item.text.at("SUMMARY"), "Buy milk");
+    EXPECT_EQ(item.text.at("DESCRIPTION"), "Full text\n\nhttps://example.com/a");
+    EXPECT_EQ(item.text.at("URL"), "https://example.com/a");
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+                    .match(QString::fromStdString(item.text.at("UID")))
+                    .hasMatch());
+    EXPECT_TRUE(icaltime_is_utc(item.stamp));
+    for (const auto& property : item.properties) {
+        EXPECT_TRUE(property.first == "UID" || property.first == "DTSTAMP" ||
+                    property.first == "SUMMARY" || property.first == "DESCRIPTION" ||
+                    property.first == "URL" || isServersOwn(property.first))
+            << property.first;
+    }
+}
+
+TEST_F(EdsCalendarStoreTest, TextCannotAddLinesOrProperties) {
+    struct Case {
+        const char* name;
+        NewReminder reminder;
+        std::string summary;
+        std::string description;  // empty: no DESCRIPTION
+        std::string url;          // empty: no URL
+    };
+    const Case cases[] = {
+        {"line break and property in the title",
+         {"Title\r\nATTACH:http://evil/\r\nEND:VTODO", "", QUrl()},
+         "Title\nATTACH:http://evil/\nEND:VTODO",
+         "",
+         ""},
+        {"iCalendar separators are escaped", {"a;b,c\\d", "x:y;z", QUrl()}, "a;b,c\\d", "x:y;z", ""},
+        {"lone carriage return is a line break, not dropped", {"one\rtwo", "", QUrl()}, "one\ntwo",
+         "", ""},
+        {"control characters go, tabs stay",
+         {QString("a\x01"
+                  "b\tc\x7f"),
+          "", QUrl()},
+         "ab\tc",
+         "",
+         ""},
+        {"non-ASCII and emoji stay as written",
+         {QStringLiteral("Caf\u00E9 \U0001F389 \u65E5\u672C"), QStringLiteral("na\u00EFve"), QUrl()},
+         "Caf\xC3\xA9 \xF0\x9F\x8E\x89 \xE6\x97\xA5\xE6\x9C\xAC",
+         "na\xC3\xAFve",
+         ""},
+        {"url with CR LF is no url",
+         {"T", "", QUrl("http://example.com/\r\nATTACH:http://evil/", QUrl::StrictMode)},
+         "T",
+         "",
+         ""},
+        {"tolerantly parsed url with CR LF stays one encoded value",
+         {"T", "", QUrl("http://example.com/a\r\nATTACH:b", QUrl::TolerantMode)},
+         "T",
+         "",
+         "http://example.com/a%0D%0AATTACH:b"},
+        {"relative url is no url", {"T", "", QUrl("example.com/page")}, "T", "", ""},
+        {"url with spaces and non-ASCII is encoded",
+         {"T", "", QUrl("https://example.com/\u00E4 b")},
+         "T",
+         "",
+         "https://example.com/%C3%A4%20b"},
+    };
+    auto calendar = store();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedItem item =
+            added(EdsCollection::taskList, [&] { save(*calendar, c.reminder); });
+        EXPECT_EQ(item.text.at("SUMMARY"), c.summary);
+        EXPECT_EQ(item.has("DESCRIPTION") ? item.text.at("DESCRIPTION") : "", c.description);
+        EXPECT_EQ(item.has("URL") ? item.text.at("URL") : "", c.url);
+        for (const auto& property : item.properties) {
+            EXPECT_EQ(item.count(property.first), 1) << property.first;
+            EXPECT_TRUE(property.first == "UID" || property.first == "DTSTAMP" ||
+                        property.first == "SUMMARY" || property.first == "DESCRIPTION" ||
+                        property.first == "URL" || isServersOwn(property.first))
+                << property.first;
+        }
+    }
+}
+
+TEST_F(EdsCalendarStoreTest, TimedEventIsShownAtItsZonesWallTime) {
+    auto calendar = store("Europe/Berlin");
+    const QTimeZone berlin("Europe/Berlin");
+    NewEvent event;
+    event.title = "Workshop";
+    // The day the clocks go forward: a zone without its rules would show the wrong hour.
+    event.start = QDateTime(QDate(2026, 3, 29), QTime(15, 0), berlin);
+    event.end = QDateTime(QDate(2026, 3, 29), QTime(17, 30), berlin);
+    event.notes = "Bring laptops";
+    event.url = QUrl("https://example.com/w");
+    const testing::ServerReader reader(false);
+    const ParsedItem item = added(EdsCollection::calendar, [&] { save(*calendar, event); });
+    EXPECT_EQ(item.kind, "VEVENT");
+    EXPECT_EQ(item.text.at("SUMMARY"), "Workshop");
+    EXPECT_EQ(item.text.at("DESCRIPTION"), "Bring laptops");
+    EXPECT_EQ(item.text.at("URL"), "https://example.com/w");
+    EXPECT_EQ(std::tuple(item.start.hour, item.start.minute), std::tuple(15, 0));
+    EXPECT_NE(item.startZone.find("Europe/Berlin"), std::string::npos) << item.startZone;
+    EXPECT_EQ(reader.instantIn(icaltime_as_ical_string(item.start), item.startZone),
+              event.start.toSecsSinceEpoch());
+    EXPECT_EQ(reader.instantIn(icaltime_as_ical_string(item.end), item.endZone),
+              event.end.toSecsSinceEpoch());
+}
+
+TEST_F(EdsCalendarStoreTest, EventInAZoneTheLibraryDoesNotKnowIsInUtc) {
+    auto calendar = store("UTC");
+    NewEvent event;
+    event.title = "Call";
+    event.start = QDateTime(QDate(2026, 6, 1), QTime(8, 0), QTimeZone("UTC"));
+    event.end = event.start.addSecs(1800);
+    const ParsedItem item = added(EdsCollection::calendar, [&] { save(*calendar, event); });
+    EXPECT_TRUE(icaltime_is_utc(item.start));
+    EXPECT_EQ(icaltime_as_timet(item.start), event.start.toSecsSinceEpoch());
+    EXPECT_EQ(icaltime_as_timet(item.end), event.end.toSecsSinceEpoch());
+}
+
+TEST_F(EdsCalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
+    auto calendar = store();
+    NewEvent event;
+    event.title = "Holiday";
+    event.start = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+    event.end = event.start;
+    event.allDay = true;
+    const ParsedItem item = added(EdsCollection::calendar, [&] { save(*calendar, event); });
+    EXPECT_TRUE(item.start.is_date);
+    EXPECT_TRUE(item.end.is_date);
+    EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
+              std::tuple(2026, 12, 31));
+    EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
+    EXPECT_FALSE(item.has("DESCRIPTION"));
+    EXPECT_FALSE(item.has("URL"));
+}
+
+TEST_F(EdsCalendarStoreTest, StoreGoneBeforeTheServerAnswersAnswersNothing) {
+    auto calendar = store();
+    bool answered = false;
+    calendar->saveReminder({"Gone", "", QUrl()}, [&](bool, const QString&) { answered = true; });
+    calendar.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(EdsCalendarStoreTest, TheServerIsChosenWhereTheBusCanStartIt) {
+    const QDBusConnection bus = QDBusConnection::connectToBus(
+        QString::fromStdString(serverBus().address()), QStringLiteral("server bus"));
+    EXPECT_EQ(availableCalendarStore(bus), CalendarStoreKind::desktopServer);
+    QDBusConnection::disconnectFromBus(QStringLiteral("server bus"));
+}
+
+TEST_F(EdsCalendarStoreTest, FoldersAreChosenAndWrittenWhereNoServerCanStart) {
+    const testing::PrivateSessionBus bare({});
+    ASSERT_FALSE(bare.address().empty());
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(
+            QString::fromStdString(bare.address()), QStringLiteral("bare bus"));
+        ASSERT_TRUE(bus.isConnected());
+        EXPECT_EQ(availableCalendarStore(bus), CalendarStoreKind::vdirFolders);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bare bus"));
+    EXPECT_EQ(availableCalendarStore(QDBusConnection(QStringLiteral("never connected"))),
+              CalendarStoreKind::vdirFolders);
+
+    const CalendarStoreFactory factory(CalendarStoreKind::vdirFolders, *preferences_, nullptr);
+    auto calendar = factory.make(AccessRequester::background);
+    auto* folders = dynamic_cast<VdirCalendarStore*>(calendar.get());
+    ASSERT_TRUE(folders);
+    save(*calendar, NewReminder{"Offline", "", QUrl()});
+    const auto items = testing::parseFolder(folders->remindersFolder());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text.at("SUMMARY"), "Offline");
+}
+
+}  // namespace
+}  // namespace velmora::app
