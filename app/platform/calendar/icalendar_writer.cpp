@@ -39,8 +39,12 @@ icaltimetype utcTime(const QDateTime& time) {
 // The time on the zone's clock, with the TZID that names the zone's definition.
 icalproperty* zonedTime(icalproperty* (*make)(icaltimetype), const QDateTime& time,
                         icaltimezone* zone) {
-    icalproperty* property = make(icaltime_from_timet_with_zone(
-        static_cast<time_t>(time.toSecsSinceEpoch()), 0, zone));
+    icaltimetype local =
+        icaltime_from_timet_with_zone(static_cast<time_t>(time.toSecsSinceEpoch()), 0, zone);
+    // The conversion leaves the value marked as UTC, which would write a "Z" after the TZID's
+    // wall time.
+    icaltime_set_timezone(&local, zone);
+    icalproperty* property = make(local);
     icalproperty_add_parameter(property, icalparameter_new_tzid(icaltimezone_get_tzid(zone)));
     return property;
 }

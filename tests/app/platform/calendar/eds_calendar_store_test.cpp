@@ -209,6 +209,8 @@ TEST_F(EdsCalendarStoreTest, TimedEventIsShownAtItsZonesWallTime) {
     EXPECT_EQ(item.text.at("DESCRIPTION"), "Bring laptops");
     EXPECT_EQ(item.text.at("URL"), "https://example.com/w");
     EXPECT_EQ(std::tuple(item.start.hour, item.start.minute), std::tuple(15, 0));
+    EXPECT_FALSE(icaltime_is_utc(item.start)) << "a wall time of the zone, not UTC";
+    EXPECT_FALSE(icaltime_is_utc(item.end));
     EXPECT_NE(item.startZone.find("Europe/Berlin"), std::string::npos) << item.startZone;
     EXPECT_EQ(reader.instantIn(icaltime_as_ical_string(item.start), item.startZone),
               event.start.toSecsSinceEpoch());
