@@ -77,6 +77,14 @@ TEST(EventDraftTest, DateAndSpanRules) {
     }
 }
 
+TEST(EventDraftTest, NumericDatesAreReadInTheUsersLocale) {
+    const SendRequest request = calendarRequest("Dentist 04/05/2026 at 9:30");
+    const EventDraft american = EventDraft::fromRequest(request, kNow, kZone, QLocale("en_US"));
+    const EventDraft british = EventDraft::fromRequest(request, kNow, kZone, QLocale("en_GB"));
+    EXPECT_EQ(american.start, berlin(2026, 4, 5, 9, 30));
+    EXPECT_EQ(british.start, berlin(2026, 5, 4, 9, 30));
+}
+
 TEST(EventDraftTest, DayWhoseMidnightIsSkippedIsStillAllDay) {
     // Santiago's clocks go from Saturday 24:00 to Sunday 01:00: that Sunday starts at 01:00.
     const QByteArray zone = "America/Santiago";
