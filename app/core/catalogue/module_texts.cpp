@@ -83,7 +83,7 @@ constexpr std::array<ModuleTexts, 21> kTexts{{
     {Module::relaypost,
      "Send selected text to Reminders, Notes or Calendar.",
      {"Select text on a page, right-click, and choose Send to.",
-      "Reminders are added right away; Notes opens its share window.",
+      "Reminders are added right away; for Notes the text is copied, ready to paste.",
       "Calendar finds a date in the text and asks you to confirm the event."},
      "Sees only the text you select or the page you send. Velmora asks before it can add to "
      "Reminders or Calendar."},

@@ -72,7 +72,7 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
         addRow("Reminders", "checklist", QStyle::SP_FileDialogDetailedView, "reminders");
     calendarRow_ = addRow("Calendar", "calendar", QStyle::SP_FileDialogInfoView, "calendar");
     column->addWidget(makeNote(
-        settingsText("Notes doesn't need permission; it opens its own share window."), card));
+        settingsText("Notes doesn't need permission; the text is copied for you to paste."), card));
     connect(remindersRow_.allow, &QPushButton::clicked, this, &RelaypostEditor::requestReminders);
     connect(calendarRow_.allow, &QPushButton::clicked, this, &RelaypostEditor::requestCalendar);
     connect(remindersRow_.withdraw, &QPushButton::clicked, this,

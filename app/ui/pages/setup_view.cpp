@@ -199,7 +199,7 @@ QWidget* SetupView::makeStepsCard() {
     auto* steps = new QVBoxLayout;
     steps->setSpacing(10);
     steps->addWidget(makeStep(1, tr("Click “Open Browser Extensions” below.")));
-    steps->addWidget(makeStep(2, tr("Select a Velmora extension and tick its checkbox.")));
+    steps->addWidget(makeStep(2, tr("Select a Velmora extension and switch it on.")));
     steps->addWidget(makeStep(3, tr("When your browser asks, allow the extension on the websites "
                                     "where you want it to work.")));
     layout->addLayout(steps);
