@@ -114,10 +114,11 @@ std::optional<std::vector<std::string>> LinuxBrowserIntegration::commandFor(
     }
     const auto page =
         writeExtensionPage(pageFolder_, *browser, bundleName(bundleIdentifier), ids.chromium);
-    if (!page) return std::nullopt;
     std::vector<std::string> command{program};
     if (!profile.empty()) command.push_back("--profile-directory=" + profile);
-    command.push_back(*page);
+    // Without the page the browser still opens, in the right profile: the button never does
+    // nothing while a browser is there.
+    if (page) command.push_back(*page);
     return command;
 }
 

@@ -42,7 +42,7 @@ class LinuxBrowserIntegration final : public BrowserIntegration {
     void showExtensionSettings(const std::string& bundleIdentifier) override;
 
     // The command that showExtensionSettings() starts; none when no known browser is
-    // installed or the page could not be written.
+    // installed. Without the page (it could not be written), the browser alone.
     std::optional<std::vector<std::string>> commandFor(const std::string& bundleIdentifier);
 
   private:

@@ -209,5 +209,25 @@ TEST(BrowserIntegrationTest, ThePageForAnExtensionWithoutAChromiumIdLeadsToTheWh
     EXPECT_NE(page.find("value=\"chrome://extensions/\""), std::string::npos) << page;
 }
 
+// The button must not do nothing: where our page cannot be written (a file stands where its
+// folder belongs), the browser still opens, in the profile that holds the extension.
+TEST(BrowserIntegrationTest, WithoutItsPageTheBrowserStillOpensInThatProfile) {
+    UserFolders setup;
+    FakeBrowsers browsers;
+    browsers.install("chromium");
+    setup.home.put(".config/chromium/Local State", "chromium-local-state.json");
+    setup.home.put(".config/chromium/Default/Preferences", "chromium-preferences-absent.json");
+    setup.home.put(".config/chromium/Profile 1/Preferences", "chromium-preferences-off.json");
+    setup.home.write("cache", "a file where the cache folder belongs\n");
+    BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
+    LinuxBrowserIntegration integration(profiles, kIds, {setup.mimeapps}, setup.pages);
+
+    const auto command = integration.commandFor(kFixtureBundle);
+    ASSERT_TRUE(command);
+    ASSERT_EQ(command->size(), 2u);
+    EXPECT_EQ(fs::path(command->front()).filename(), "chromium");
+    EXPECT_EQ(command->back(), "--profile-directory=Profile 1");
+}
+
 }  // namespace
 }  // namespace velmora::app
