@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,9 +87,12 @@ std::optional<std::vector<std::string>> LinuxBrowserIntegration::commandFor(
     std::string program;
     std::string profile;
 
-    // Where it is off is where the user is headed; where it is on, they may want to see it.
+    // The browser the page names comes first, so the button opens what its label says: where
+    // the extension is on when it is on anywhere, else where it was found off.
     const ExtensionSearch search = profiles_.find(ids);
-    for (const bool wantOn : {false, true}) {
+    const bool onAnywhere = std::any_of(search.sightings.begin(), search.sightings.end(),
+                                        [](const auto& sighting) { return sighting.enabled; });
+    for (const bool wantOn : {onAnywhere, !onAnywhere}) {
         for (const auto& sighting : search.sightings) {
             if (browser || sighting.enabled != wantOn) continue;
             program = installedProgram(*sighting.browser);
