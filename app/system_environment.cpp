@@ -22,6 +22,16 @@
 
 namespace velmora::app {
 
+namespace {
+
+// Empty when no cache folder is known, so that nothing is written at the file system's root.
+std::string appCacheFolder() {
+    const std::string cache = platform::cacheHome();
+    return cache.empty() ? std::string() : cache + "/velmora";
+}
+
+}  // namespace
+
 struct SystemAppEnvironment::Owned {
     FreedesktopNotificationCenter notifications;
     XdgWorkspace workspace;
@@ -33,7 +43,7 @@ struct SystemAppEnvironment::Owned {
     BrowserProfiles browserProfiles{BrowserProfileRoots::ofUser()};
     ProfileExtensionStateSource extensionStates{browserProfiles, configuredExtensionIdentifiers()};
     LinuxBrowserIntegration browser{browserProfiles, configuredExtensionIdentifiers(),
-                                    mimeappsListFiles(), platform::cacheHome() + "/velmora"};
+                                    mimeappsListFiles(), appCacheFolder()};
 };
 
 SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>()) {
