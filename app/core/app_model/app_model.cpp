@@ -33,12 +33,16 @@ QStringList pathWords(const QUrl& url) {
 
 // Said once, at start-up: every change after it would be lost alike.
 Alert unkeptSettingsAlert(const QString& folder) {
-    return {AppModel::tr("Your changes can't be saved"),
-            AppModel::tr("Velmora can't keep its settings in %1. Until that is a folder it can "
-                         "write to, changes last only until the app quits, and your browser's "
-                         "extensions don't see them.")
-                .arg(folder),
-            {AppModel::tr("OK")}};
+    // No folder at all when neither the environment nor the user database names a home.
+    const QString body =
+        folder.isEmpty()
+            ? AppModel::tr("Velmora can't find a folder for its settings: changes last only "
+                           "until the app quits, and your browser's extensions don't see them.")
+            : AppModel::tr("Velmora can't keep its settings in %1. Until that is a folder it can "
+                           "write to, changes last only until the app quits, and your browser's "
+                           "extensions don't see them.")
+                  .arg(folder);
+    return {AppModel::tr("Your changes can't be saved"), body, {AppModel::tr("OK")}};
 }
 
 }  // namespace
