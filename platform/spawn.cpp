@@ -71,7 +71,8 @@ int highestDescriptor() {
 
     const int devNull = ::open("/dev/null", O_RDWR);
     if (devNull < 0) reportAndExit(reportFd, errno);
-    if (::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(devNull, STDOUT_FILENO) < 0) {
+    if (::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(devNull, STDOUT_FILENO) < 0 ||
+        ::dup2(devNull, STDERR_FILENO) < 0) {
         reportAndExit(reportFd, errno);
     }
     // Marking instead of closing keeps the report pipe open until exec succeeds.

@@ -49,12 +49,6 @@ std::optional<Record> awaitRecord(const std::string& path) {
                   std::vector<std::string>(fields.begin() + 6, fields.end())};
 }
 
-std::string identityOf(int fd) {
-    struct stat info {};
-    fstat(fd, &info);
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-}
-
 class SpawnTest : public ::testing::Test {
   protected:
     std::string folder_ = testing::makeTemporaryFolder("spawn");
@@ -89,15 +83,25 @@ TEST_F(SpawnTest, StandardStreamsAndDescriptorsOfTheChild) {
     // A descriptor without close-on-exec, as a library might leave one.
     const int leaked = open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 3);
+    // Our standard error is a pipe that someone else reads, as a browser gives its hosts.
+    int browserPipe[2];
+    ASSERT_EQ(pipe(browserPipe), 0);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(browserPipe[1], STDERR_FILENO);
     const std::string output = folder_ + "/record";
-    ASSERT_TRUE(spawnDetached({VELMORA_TEST_RECORDER, output}));
+    const bool started = spawnDetached({VELMORA_TEST_RECORDER, output});
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
     close(leaked);
+    ASSERT_TRUE(started);
 
     const auto record = awaitRecord(output);
+    close(browserPipe[0]);
+    close(browserPipe[1]);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->stdinKind, "null");
     EXPECT_EQ(record->stdoutKind, "null") << "the child could write into our message channel";
-    EXPECT_EQ(record->stderrKind, identityOf(STDERR_FILENO)) << "standard error not inherited";
+    EXPECT_EQ(record->stderrKind, "null") << "the child kept the pipe our standard error was";
     EXPECT_EQ(record->openFds, "") << "descriptors leaked into the child";
     EXPECT_EQ(record->session, "leader") << "the child is not detached into its own session";
 }
