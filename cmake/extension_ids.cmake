@@ -23,13 +23,7 @@ set(velmora_placeholder_letter_VEILPICK d)
 set(velmora_placeholder_letter_CONVERTER e)
 
 string(REPEAT "[a-p]" 32 velmora_chromium_id_pattern)
-# Firefox's own rule for an add-on ID: an email-like name without "+", or a GUID in braces.
-# (CMake's regular expressions have no counted repeats.)
-foreach(count 4 8 12)
-  string(REPEAT "[0-9A-Fa-f]" ${count} velmora_hex${count})
-endforeach()
-set(velmora_firefox_id_pattern
-    "^({${velmora_hex8}-${velmora_hex4}-${velmora_hex4}-${velmora_hex4}-${velmora_hex12}}|[A-Za-z0-9._-]*@[A-Za-z0-9._-]+)$")
+include(${CMAKE_CURRENT_LIST_DIR}/firefox_extension_id.cmake)
 
 set(VELMORA_EXTENSION_ID_ROWS "")
 foreach(extension IN LISTS VELMORA_EXTENSIONS)
@@ -51,9 +45,8 @@ foreach(extension IN LISTS VELMORA_EXTENSIONS)
   if(NOT chromium_id MATCHES "^${velmora_chromium_id_pattern}$")
     message(FATAL_ERROR "VELMORA_CHROMIUM_EXTENSION_ID_${upper} must be 32 letters a-p, not '${chromium_id}'")
   endif()
-  if(NOT firefox_id STREQUAL "" AND NOT firefox_id MATCHES "${velmora_firefox_id_pattern}")
-    message(FATAL_ERROR "VELMORA_FIREFOX_EXTENSION_ID_${upper} must be name@domain (no '+') "
-                        "or a {GUID}, not '${firefox_id}'")
+  if(NOT firefox_id STREQUAL "")
+    velmora_check_firefox_extension_id(VELMORA_FIREFOX_EXTENSION_ID_${upper} "${firefox_id}")
   endif()
   string(APPEND VELMORA_EXTENSION_ID_ROWS
          "    {\"${extension}\", \"${chromium_id}\", \"${firefox_id}\"},\n")

@@ -74,8 +74,48 @@ TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
         ASSERT_TRUE(extensions[0].is_string());
         EXPECT_TRUE(
             std::regex_match(extensions[0].get<std::string>(),
-                             std::regex("[A-Za-z0-9._+-]*@[A-Za-z0-9._-]+|\\{[0-9A-Fa-f-]+\\}")))
+                             std::regex("[A-Za-z0-9._-]*@[A-Za-z0-9._-]+|\\{[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\\}")))
             << extensions[0];
+    }
+}
+
+// Whether configuring accepts `id` as a Firefox extension's identifier.
+bool configureAcceptsFirefoxId(const std::string& id) {
+    const std::string folder = velmora::testing::makeTemporaryFolder("firefox-id");
+    const std::string script = folder + "/check.cmake";
+    std::ofstream(script) << "include([==[" << VELMORA_FIREFOX_ID_CHECK << "]==])\n"
+                          << "velmora_check_firefox_extension_id(ID [==[" << id << "]==])\n";
+    const std::string command =
+        std::string("'") + VELMORA_CMAKE_COMMAND + "' -P '" + script + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(NativeHostManifestsTest, FirefoxIdentifiersFollowFirefoxsRules) {
+    struct Case {
+        const char* fault;
+        std::string id;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"default form refused", "reelsweep@velmora.quornest.com", true},
+        {"empty name refused", "@velmora", true},
+        {"GUID refused", "{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}", true},
+        {"upper-case GUID refused", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}", true},
+        {"plus accepted", "a+b@host", false},
+        {"short GUID accepted", "{0-0}", false},
+        {"GUID with a digit too many accepted", "{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0a}", false},
+        {"GUID without braces accepted", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", false},
+        {"GUID of other letters accepted", "{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1gz}", false},
+        {"nothing after the at sign accepted", "name@", false},
+        {"two at signs accepted", "a@b@c", false},
+        {"space accepted", "a b@c", false},
+        {"list separator accepted", "a;b@c", false},
+        {"quote accepted", "a\"b@c", false},
+        {"empty accepted", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EXPECT_EQ(configureAcceptsFirefoxId(c.id), c.accepted) << c.id;
     }
 }
 
