@@ -12,6 +12,11 @@ class Desktop {
     // Hands `url` to the user's default handler. False when that could not be started.
     virtual bool openUrl(const std::string& url) = 0;
 
+    // Starts the app that belongs to this helper on `url`, one of its own addresses; an app
+    // already running takes the address over. False when there is no such app or it could not
+    // be started.
+    virtual bool openInApp(const std::string& url) = 0;
+
     // Starts the app, bringing it to the front only with `activates`. The outcome is not
     // observed.
     virtual void launchApp(bool activates) = 0;

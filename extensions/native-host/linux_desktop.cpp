@@ -43,6 +43,11 @@ bool LinuxDesktop::openUrl(const std::string& url) {
     return platform::spawnDetached({kOpener, url});
 }
 
+bool LinuxDesktop::openInApp(const std::string& url) {
+    const std::string app = appExecutablePath();
+    return !app.empty() && platform::spawnDetached({app, url});
+}
+
 void LinuxDesktop::launchApp(bool activates) {
     const std::string app = appExecutablePath();
     if (app.empty()) return;

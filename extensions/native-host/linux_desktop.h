@@ -13,6 +13,8 @@ class LinuxDesktop final : public Desktop {
   public:
     // Runs `xdg-open <url>`.
     bool openUrl(const std::string& url) override;
+    // Runs the app found relative to this executable with `url` as its argument.
+    bool openInApp(const std::string& url) override;
     // Runs the app found relative to this executable, with "--background" unless `activates`.
     void launchApp(bool activates) override;
     // Asks the file manager over the session bus; else opens the file's folder with xdg-open,

@@ -173,8 +173,12 @@ Expected<Json> NativeMessageHandler::reveal(const Json& message) {
 }
 
 Expected<Json> NativeMessageHandler::openApp(const Json& message) {
+    // The opener's start says nothing about the address being handled (it fails for want of an
+    // installed desktop entry, for one), so the app beside this helper is asked first.
     Desktop& desktop = environment_.desktop();
-    if (!desktop.openUrl(appSectionUrl(stringField(message, "section")))) desktop.launchApp(true);
+    const std::string url = appSectionUrl(stringField(message, "section"));
+    if (desktop.openInApp(url)) return okReply();
+    if (!desktop.openUrl(url)) desktop.launchApp(true);
     return okReply();
 }
 

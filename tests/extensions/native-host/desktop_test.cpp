@@ -132,8 +132,7 @@ class DesktopTest : public ::testing::Test {
     // Runs `messages` on one connection; returns the replies and what the host started.
     std::pair<std::vector<std::string>, std::vector<StartedProgram>> run(
         const std::vector<std::string>& messages, bool withOpener = true,
-        HostProcess::Options options = {}) {
-        auto& tree = HostTree::shared();
+        HostProcess::Options options = {}, HostTree& tree = HostTree::shared()) {
         const auto conversation =
             converse(tree.executable(), messages,
                      withOpener ? tree.options(options) : tree.optionsWithoutOpener(options));
@@ -167,7 +166,31 @@ TEST_F(DesktopTest, OpensTheAppOnItsSection) {
         SCOPED_TRACE(c.fault);
         const auto [replies, started] = run({c.message});
         EXPECT_EQ(replies, std::vector<std::string>{kOk});
-        EXPECT_EQ(started, (std::vector<StartedProgram>{{"xdg-open", {c.url}}}));
+        EXPECT_EQ(started, (std::vector<StartedProgram>{{"velmora", {c.url}}}));
+    }
+}
+
+TEST_F(DesktopTest, OpensTheAppsAddressWithTheOpenerOnlyWithoutAnAppBesideIt) {
+    struct Case {
+        const char* fault;
+        bool withApp;
+        bool withOpener;
+        std::vector<StartedProgram> started;
+    };
+    const std::string url = "velmora://open/vigilon";
+    const Case cases[] = {
+        {"the opener's start taken for the app's", true, true, {{"velmora", {url}}}},
+        {"app without an opener not started", true, false, {{"velmora", {url}}}},
+        {"opener not used without an app", false, true, {{"xdg-open", {url}}}},
+        {"failed when nothing can open it", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto& tree = c.withApp ? HostTree::shared() : HostTree::withoutApp();
+        const auto [replies, started] =
+            run({R"({"action":"openApp","section":"vigilon"})"}, c.withOpener, {}, tree);
+        EXPECT_EQ(replies, std::vector<std::string>{kOk});
+        EXPECT_EQ(started, c.started);
     }
 }
 
@@ -184,21 +207,16 @@ TEST_F(DesktopTest, StartedProgramsGetTheDefaultBrokenPipeAction) {
     ::chmod((fakes + "/xdg-open").c_str(), 0700);
     HostProcess::Options options;
     options.environment["PATH"] = fakes + ":/usr/bin:/bin";
+    // Without an app beside the host, the address goes to the opener.
     const auto conversation =
-        converse(HostTree::shared().executable(), {R"({"action":"openApp"})"}, options);
+        converse(HostTree::withoutApp().executable(), {R"({"action":"openApp"})"}, options);
     EXPECT_EQ(conversation.replies, std::vector<std::string>{kOk});
-    HostTree::shared().reapStartedPrograms();
+    HostTree::withoutApp().reapStartedPrograms();
     std::ifstream file(record);
     std::string label;
     std::string mask;
     ASSERT_TRUE(file >> label >> mask) << "the opener did not run";
     EXPECT_EQ(std::stoull(mask, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << mask;
-}
-
-TEST_F(DesktopTest, LaunchesTheAppWhenTheUrlCannotBeOpened) {
-    const auto [replies, started] = run({R"({"action":"openApp","section":"setup"})"}, false);
-    EXPECT_EQ(replies, std::vector<std::string>{kOk});
-    EXPECT_EQ(started, (std::vector<StartedProgram>{{"velmora", {}}}));
 }
 
 TEST_F(DesktopTest, QueuesSendRequestsAndWakesTheApp) {

@@ -41,20 +41,25 @@ std::vector<std::string> splitAtNul(const std::string& text) {
 }  // namespace
 
 HostTree& HostTree::shared() {
-    static HostTree tree;
+    static HostTree tree(true);
     return tree;
 }
 
-HostTree::HostTree() {
+HostTree& HostTree::withoutApp() {
+    static HostTree tree(false);
+    return tree;
+}
+
+HostTree::HostTree(bool withApp) {
     if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw std::runtime_error("no subreaper");
-    const fs::path root = makeTemporaryFolder("host-tree");
+    const fs::path root = makeTemporaryFolder(withApp ? "host-tree" : "host-tree-without-app");
     records_ = (root / "records").string();
     fs::create_directories(records_);
     const fs::path copy = root / "libexec" / "velmora" / "reelsweep";
     fs::create_directories(copy.parent_path());
     fs::copy_file(VELMORA_TEST_HOST_EXECUTABLE, copy);
     executable_ = copy.string();
-    writeRecordingScript(root / "bin" / "velmora", records_);
+    if (withApp) writeRecordingScript(root / "bin" / "velmora", records_);
     fakes_ = (root / "fakes").string();
     writeRecordingScript(fs::path(fakes_) / "xdg-open", records_);
     emptyFolder_ = (root / "empty").string();

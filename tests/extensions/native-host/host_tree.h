@@ -2,7 +2,8 @@
 // that tests see what it starts without starting any real program.
 //
 //   <tree>/libexec/velmora/reelsweep   a copy of the built host
-//   <tree>/bin/velmora                 fake app: records its arguments
+//   <tree>/bin/velmora                 fake app: records its arguments (absent from the
+//                                      tree withoutApp())
 //   <fakes>/xdg-open                   fake opener: records its arguments
 //
 // The test process becomes a child subreaper, so the detached programs the host starts end up
@@ -34,6 +35,8 @@ class HostTree {
   public:
     // Made once per test program, beneath the temporary home.
     static HostTree& shared();
+    // The same, with no app beside the host.
+    static HostTree& withoutApp();
 
     const std::string& executable() const { return executable_; }
     // The options that put the fake opener first on PATH, plus `more`.
@@ -46,7 +49,7 @@ class HostTree {
     std::vector<StartedProgram> reapStartedPrograms();
 
   private:
-    HostTree();
+    explicit HostTree(bool withApp);
 
     std::string executable_;
     std::string fakes_;

@@ -45,6 +45,7 @@ class SilentNotifyCenter final : public platform::NotifyCenter {
 class InertDesktop final : public Desktop {
   public:
     bool openUrl(const std::string& url) override { return url.size() % 2 == 0; }
+    bool openInApp(const std::string& url) override { return url.size() % 3 == 0; }
     void launchApp(bool) override {}
     void revealFile(const std::string&) override {}
 };
