@@ -5,10 +5,14 @@
 
 #include "extensions/native-host/host_environment.h"
 #include "extensions/native-host/linux_desktop.h"
+#include "extensions/native-host/refusing_defaults_store.h"
 #include "shared/send_queue.h"
+#include "shared/shared_store.h"
 
 namespace velmora::nativehost {
 
+// Where the shared suite cannot be opened, settings and requests are refused rather than kept
+// in this process, where nobody else would see them.
 class SystemEnvironment final : public HostEnvironment {
   public:
     SharedStore& sharedStore() override;
@@ -17,7 +21,11 @@ class SystemEnvironment final : public HostEnvironment {
     void logError(std::string_view line) override;
 
   private:
+    platform::DefaultsStore& defaults();
+
     std::optional<SendQueue> sendQueue_;
+    std::optional<SharedStore> refusingSharedStore_;
+    RefusingDefaultsStore refusingDefaults_;
     LinuxDesktop desktop_;
 };
 

@@ -267,6 +267,23 @@ TEST_F(DesktopTest, AFailedSendQueuesAndLaunchesNothing) {
     EXPECT_TRUE(queue_->load().empty());
 }
 
+TEST_F(DesktopTest, WithoutASettingsStoreNothingIsClaimedStoredOrQueued) {
+    // A configuration folder that cannot be made: no suite opens.
+    const std::string file = makeTemporaryFolder("config-blocked") + "/file";
+    std::ofstream(file) << "in the way";
+    const auto [replies, started] =
+        run({R"({"action":"set","key":"cookies","value":{"enabled":false}})",
+             R"({"action":"get","key":"cookies"})",
+             R"({"action":"sendToApp","target":"notes","text":"kept?"})"},
+            true, {.environment = {{"XDG_CONFIG_HOME", file}}, .workingFolder = ""});
+    EXPECT_EQ(replies,
+              (std::vector<std::string>{
+                  R"({"ok":false,"error":"The settings could not be stored"})",
+                  R"({"ok":true,"value":null})",
+                  R"({"ok":false,"error":"The request could not be queued"})"}));
+    EXPECT_TRUE(started.empty()) << "the app was woken for a request nobody can read";
+}
+
 TEST_F(DesktopTest, QueuesEveryRequestOnceFromConcurrentHosts) {
     constexpr int kHosts = 8;
     constexpr int kEach = 6;
