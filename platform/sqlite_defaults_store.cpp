@@ -87,6 +87,13 @@ std::string columnBytes(sqlite3_stmt* statement, int column, const void* start) 
     return std::string(static_cast<const char*>(start), static_cast<std::size_t>(size));
 }
 
+// What a row this store cannot read holds, for the log line that records its loss.
+std::string describeRow(sqlite3_stmt* statement) {
+    return "type tag " + std::to_string(sqlite3_column_int64(statement, 0)) + ", " +
+           std::to_string(sqlite3_column_bytes(statement, 1)) + " bytes of SQLite type " +
+           std::to_string(sqlite3_column_type(statement, 1));
+}
+
 // A row whose type and value do not agree was not written by this store: none.
 std::optional<DefaultsValue> decodeRow(sqlite3_stmt* statement) {
     if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) return std::nullopt;
@@ -140,8 +147,7 @@ class SqliteDefaultsStore final : public DefaultsStore {
 
     std::optional<DefaultsValue> value(std::string_view key) override {
         std::lock_guard lock(mutex_);
-        const Read read = readLocked(key, Deadline());
-        return read.broken ? std::nullopt : read.value;
+        return readLocked(key, Deadline()).value;
     }
 
     bool setValue(std::string_view key, const DefaultsValue& value) override {
@@ -171,11 +177,19 @@ class SqliteDefaultsStore final : public DefaultsStore {
 
         const Read current = readLocked(key, deadline);
         if (current.broken) return false;
+        // A row that cannot be read (damaged, or written by a later version) counts as absent,
+        // as for value(): refusing every update would block the key for good.
         const Change decision = change(current.value);
         if (const auto* replacement = std::get_if<std::optional<DefaultsValue>>(&decision)) {
             const bool written = *replacement ? writeLocked(key, **replacement, deadline)
                                               : removeLocked(key, deadline);
             if (!written) return false;
+            if (!runToCompletion(commit_, deadline)) return false;
+            if (!current.unreadable.empty()) {
+                logError(kLogCategory, "dropped the unreadable value of \"" + std::string(key) +
+                                           "\" (" + current.unreadable + ")");
+            }
+            return true;
         }
         return runToCompletion(commit_, deadline);
     }
@@ -183,18 +197,20 @@ class SqliteDefaultsStore final : public DefaultsStore {
   private:
     struct Read {
         std::optional<DefaultsValue> value;
-        bool broken = false;  // the database or the row could not be read
+        bool broken = false;      // the database could not be read
+        std::string unreadable;   // what the row holds when it is there but cannot be read
     };
 
     Read readLocked(std::string_view key, const Deadline& deadline) {
         StatementUse use(select_);
-        if (!bindKey(use.get(), key)) return {std::nullopt, true};
+        const Read broken{std::nullopt, true, {}};
+        if (!bindKey(use.get(), key)) return broken;
         const int result = use.step(deadline);
         if (result == SQLITE_DONE) return {};
-        if (result != SQLITE_ROW) return {std::nullopt, true};
+        if (result != SQLITE_ROW) return broken;
         std::optional<DefaultsValue> decoded = decodeRow(use.get());
-        const bool broken = !decoded;
-        return {std::move(decoded), broken};
+        if (!decoded) return {std::nullopt, false, describeRow(use.get())};
+        return {std::move(decoded), false, {}};
     }
 
     bool writeLocked(std::string_view key, const DefaultsValue& value, const Deadline& deadline) {

@@ -196,23 +196,42 @@ TEST(SqliteDefaultsSuite, SuiteFolderThatIsAFileGivesNoStore) {
     EXPECT_EQ(readFile(suiteFolder("file.suite")), "in the way");
 }
 
-TEST(SqliteDefaultsSuite, RowOfUnknownShapeReadsAsNoneAndIsNotOverwrittenByUpdate) {
+TEST(SqliteDefaultsSuite, RowOfUnknownShapeReadsAsNoneAndOnlyADecisionToWriteReplacesIt) {
     auto store = openDefaultsSuite("odd.rows");
     ASSERT_NE(store, nullptr);
     runSql(suiteDatabase("odd.rows"),
            "INSERT INTO entries (key, type, value) VALUES "
            "('unknown type', 99, 'x'), ('text as bool', 2, 'yes'), ('blob as string', 1, x'00')");
-    bool called = false;
+    const auto rowsLike = [&](const std::string& key) {
+        sqlite3* db = nullptr;
+        sqlite3_open(suiteDatabase("odd.rows").c_str(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM entries WHERE key = ?1 AND type IN (99, 2, 1)",
+                           -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return count;
+    };
     for (const char* key : {"unknown type", "text as bool", "blob as string"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(store->value(key), std::nullopt);
-        EXPECT_FALSE(store->update(key, [&](const std::optional<DefaultsValue>&) {
+        bool called = false;
+        std::optional<DefaultsValue> seen = Bytes{"not called"};
+        EXPECT_TRUE(store->update(key, [&](const std::optional<DefaultsValue>& current) {
             called = true;
-            return Decision(std::optional<DefaultsValue>(true));
+            seen = current;
+            return Decision(DefaultsStore::Keep{});
         }));
+        EXPECT_TRUE(called) << "the row blocks the key for good";
+        EXPECT_EQ(seen, std::nullopt);
+        EXPECT_EQ(rowsLike(key), 1) << "keeping changed the row";
+        EXPECT_TRUE(store->update(key, [&](const std::optional<DefaultsValue>&) {
+            return Decision(std::optional<DefaultsValue>(Bytes{"[]"}));
+        })) << "the row blocks the key for good";
+        EXPECT_EQ(store->value(key), DefaultsValue(Bytes{"[]"}));
     }
-    EXPECT_FALSE(called) << "the change would have replaced a value it never saw";
-    EXPECT_TRUE(store->setValue("unknown type", true)) << "a plain write still replaces it";
 }
 
 TEST(SqliteDefaultsSuite, DatabaseDamagedWhileOpenFailsQuietly) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/sqlite_defaults_store.h"
 #include "shared/notification_names.h"
@@ -28,8 +29,7 @@ SendRequest request(SendRequest::Target target, std::string text, double created
 class SendQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        defaults_ = platform::openDefaultsDatabase(testing::makeTemporaryFolder("queue") +
-                                                   "/defaults.sqlite3");
+        defaults_ = platform::openDefaultsDatabase(database_);
         ASSERT_TRUE(defaults_);
         queue_.emplace(*defaults_, notifyCenter_);
     }
@@ -39,6 +39,18 @@ class SendQueueTest : public ::testing::Test {
         ASSERT_TRUE(defaults_->setValue(kSendQueueKey, Bytes{std::move(bytes)}));
     }
 
+    // Stores a row as another program (or a later version) might have written it.
+    void storeRow(int typeTag, const std::string& sqlValue) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database_.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "INSERT OR REPLACE INTO entries (key, type, value) VALUES ('" +
+            std::string(kSendQueueKey) + "', " + std::to_string(typeTag) + ", " + sqlValue + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    std::string database_ = testing::makeTemporaryFolder("queue") + "/defaults.sqlite3";
     testing::FakeNotifyCenter notifyCenter_;
     std::unique_ptr<platform::DefaultsStore> defaults_;
     std::optional<SendQueue> queue_;
@@ -142,6 +154,29 @@ TEST_F(SendQueueTest, EnqueueReplacesAnUndecodableQueue) {
     const auto only = request(SendRequest::Target::notes, "only");
     ASSERT_TRUE(queue_->enqueue(only));
     EXPECT_EQ(queue_->load(), std::vector<SendRequest>{only});
+}
+
+TEST_F(SendQueueTest, EnqueueReplacesAStoredValueTheStoreCannotRead) {
+    struct Case {
+        const char* fault;
+        int typeTag;
+        std::string sqlValue;
+    };
+    const Case cases[] = {
+        {"type tag that disagrees with its value", 2, "'yes'"},
+        {"data stored as text", 0, "'[]'"},
+        {"type a later version wrote", 9, "x'5b5d'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        storeRow(c.typeTag, c.sqlValue);
+        EXPECT_TRUE(queue_->load().empty());
+        EXPECT_TRUE(queue_->takeAll().empty());
+        const auto only = request(SendRequest::Target::reminders, c.fault);
+        ASSERT_TRUE(queue_->enqueue(only)) << "one unreadable row blocks every request";
+        EXPECT_EQ(queue_->load(), std::vector<SendRequest>{only});
+        EXPECT_EQ(queue_->takeAll(), std::vector<SendRequest>{only});
+    }
 }
 
 TEST_F(SendQueueTest, TakeAllEmptiesAQueueThatHadRequests) {
