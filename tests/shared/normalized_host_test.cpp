@@ -35,7 +35,17 @@ TEST(NormalizedHost, KeepsOnlyTheBareHost) {
         {"http://", std::nullopt},
         {"exa mple.com", std::nullopt},
         {"http://[::1]/", std::nullopt},
-        {"b\u00fccher.de", std::nullopt},
+        {"b\u00fccher.de", "xn--bcher-kva.de"},
+        {"https://WWW.B\u00dcCHER.de/\u00fcber?q=\u00e4#\u00f6", "xn--bcher-kva.de"},
+        {"http://\u00fc@example.com/\u00fc", "example.com"},
+        {"m\u00fcnchen\u3002de", "xn--mnchen-3ya.de"},
+        {"\u4f8b\u3048.\u30c6\u30b9\u30c8", "xn--r8jz45g.xn--zckzah"},
+        {"xn--bcher-kva.de", "xn--bcher-kva.de"},
+        {"b\u00fccher..de", std::nullopt},
+        {"a\u200db\u00fc.de", std::nullopt},
+        {"b\u00fc\u2028cher.de", std::nullopt},
+        {"b\u00fc cher.de", std::nullopt},
+        {"b\u00fccher", std::nullopt},
         {"https://example.com%", std::nullopt},
     };
     for (const auto& c : cases) {
