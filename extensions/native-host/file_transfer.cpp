@@ -51,8 +51,16 @@ Expected<OpenTransfer> openTransfer(std::string_view token, int flags) {
     UniqueFd fd(::openat(folder.value().get(), part.c_str(),
                          flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
-        if (errno == ENOENT || errno == ELOOP) return HandlerError::unknownToken();
-        return HandlerError::fromErrno("Could not open the transfer file", errno);
+        const int error = errno;
+        if (error == ENOENT || error == ELOOP) return HandlerError::unknownToken();
+        // A FIFO without a reader, a socket or a folder fails to open for writing; none of
+        // them is a transfer, whatever put it there.
+        struct stat entry {};
+        if (::fstatat(folder.value().get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(entry.st_mode)) {
+            return HandlerError::unknownToken();
+        }
+        return HandlerError::fromErrno("Could not open the transfer file", error);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))

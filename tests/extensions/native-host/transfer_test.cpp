@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +160,42 @@ TEST_F(TransferTest, RefusesATransferFolderThatIsALink) {
               R"({"ok":false,"error":"The transfer folder is not a private folder"})");
     EXPECT_TRUE(fs::is_empty(elsewhere));
     fs::remove(transfers_);
+}
+
+TEST_F(TransferTest, AnythingButAFilePlantedAsATransferIsAnUnknownToken) {
+    const fs::path victim = makeTemporaryFolder("victim") + "/precious.txt";
+    struct Case {
+        const char* fault;
+        std::function<void(const fs::path& part)> plant;
+    };
+    const Case cases[] = {
+        {"link followed to the file it names",
+         [&](const fs::path& part) { fs::create_symlink(victim, part); }},
+        {"link to a folder followed", [&](const fs::path& part) {
+             fs::create_directory_symlink(victim.parent_path(), part);
+         }},
+        {"FIFO answered with a system error",
+         [](const fs::path& part) { ASSERT_EQ(::mkfifo(part.c_str(), 0600), 0); }},
+        {"folder answered with a system error",
+         [](const fs::path& part) { fs::create_directory(part); }},
+    };
+    const std::string unknown = R"({"ok":false,"error":"Unknown or expired file token"})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        writeFile(victim, "untouched");
+        HostProcess host(HostTree::shared().executable());
+        const std::string token = begin(host, "planted.txt");
+        const fs::path part = transfers_ / (token + ".part");
+        fs::remove(part);
+        c.plant(part);
+        EXPECT_EQ(chunk(host, token, "appended").dump(), unknown);
+        EXPECT_EQ(end(host, token).dump(), unknown);
+        host.closeInput();
+        EXPECT_EQ(host.wait(), 0);
+        EXPECT_EQ(readFile(victim), "untouched");
+        EXPECT_FALSE(fs::exists(downloads_ / "planted.txt"));
+        fs::remove(part);
+    }
 }
 
 TEST_F(TransferTest, SanitisesHostileNames) {
