@@ -280,14 +280,30 @@ TEST_F(ProtocolTest, SkipsAnOversizedMessageWithoutHoldingIt) {
 }
 
 TEST_F(ProtocolTest, ReplacesAReplyBrowsersWouldRefuse) {
-    const std::string big(1024 * 1024, 'x');
-    ASSERT_TRUE(suite_->setValue("settings.snippets", platform::Bytes{"[\"" + big + "\"]"}));
-    EXPECT_EQ(runOne(R"({"action":"get","key":"snippets"})"),
-              R"({"ok":false,"error":"Reply too large"})");
-    const std::string fits(1024 * 1024 - 40, 'x');
-    ASSERT_TRUE(suite_->setValue("settings.snippets", platform::Bytes{"[\"" + fits + "\"]"}));
-    EXPECT_EQ(runOne(R"({"action":"get","key":"snippets"})"),
-              R"({"ok":true,"value":[")" + fits + R"("]})");
+    // Both browsers take a reply of up to 1 MiB, that size included.
+    constexpr std::size_t kCap = 1024 * 1024;
+    const std::string wrapping = R"({"ok":true,"value":[""]})";
+    struct Case {
+        const char* fault;
+        std::size_t replyBytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"reply of exactly the cap refused", kCap, true},
+        {"reply just under the cap refused", kCap - 16, true},
+        {"reply one byte over the cap sent", kCap + 1, false},
+        {"reply far over the cap sent", kCap + 4096, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string fill(c.replyBytes - wrapping.size(), 'x');
+        ASSERT_TRUE(
+            suite_->setValue("settings.snippets", platform::Bytes{"[\"" + fill + "\"]"}));
+        const std::string expected = R"({"ok":true,"value":[")" + fill + R"("]})";
+        ASSERT_EQ(expected.size(), c.replyBytes);
+        EXPECT_EQ(runOne(R"({"action":"get","key":"snippets"})"),
+                  c.accepted ? expected : R"({"ok":false,"error":"Reply too large"})");
+    }
 }
 
 TEST_F(ProtocolTest, EveryExtensionNameIsTheSameHost) {
