@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/uio.h>
@@ -185,23 +186,49 @@ bool ChildProcess::sendFramedParts(const std::vector<std::string_view>& parts) {
     return true;
 }
 
-bool ChildProcess::readExactly(char* out, std::size_t size) {
+ChildProcess::Read ChildProcess::readExactly(char* out, std::size_t size,
+                                             const Deadline& deadline) {
     std::size_t filled = 0;
     while (filled < size) {
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Read::late;
+            pollfd ready{output_, POLLIN, 0};
+            const int polled =
+                ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled == 0) return Read::late;
+        }
         const ssize_t n = ::read(output_, out + filled, size - filled);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return Read::ended;
         filled += static_cast<std::size_t>(n);
     }
-    return true;
+    return Read::done;
+}
+
+std::optional<std::string> ChildProcess::receiveFramed(const Deadline& deadline, bool& late) {
+    std::uint32_t length = 0;
+    Read read = readExactly(reinterpret_cast<char*>(&length), sizeof length, deadline);
+    std::string message;
+    if (read == Read::done) {
+        message.resize(length);
+        read = readExactly(message.data(), length, deadline);
+    }
+    late = read == Read::late;
+    if (read != Read::done) return std::nullopt;
+    return message;
 }
 
 std::optional<std::string> ChildProcess::receiveFramed() {
-    std::uint32_t length = 0;
-    if (!readExactly(reinterpret_cast<char*>(&length), sizeof length)) return std::nullopt;
-    std::string message(length, '\0');
-    if (!readExactly(message.data(), length)) return std::nullopt;
-    return message;
+    bool late = false;
+    return receiveFramed(Deadline(), late);
+}
+
+std::optional<std::string> ChildProcess::receiveFramed(std::chrono::milliseconds deadline,
+                                                       bool& late) {
+    return receiveFramed(std::chrono::steady_clock::now() + deadline, late);
 }
 
 std::string ChildProcess::readRest() {

@@ -68,6 +68,9 @@ class ChildProcess {
     bool sendFramedParts(const std::vector<std::string_view>& parts);
     // The next framed message; none when output ends first (or the frame is cut short).
     std::optional<std::string> receiveFramed();
+    // The same, waiting at most `deadline` for the whole message; none with `late` set when it
+    // has not all come by then.
+    std::optional<std::string> receiveFramed(std::chrono::milliseconds deadline, bool& late);
     // Every byte left on the child's output until it closes it.
     std::string readRest();
     void closeInput();
@@ -81,7 +84,10 @@ class ChildProcess {
     long peakMemoryKiB() const;
 
   private:
-    bool readExactly(char* out, std::size_t size);
+    enum class Read { done, ended, late };
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    Read readExactly(char* out, std::size_t size, const Deadline& deadline);
+    std::optional<std::string> receiveFramed(const Deadline& deadline, bool& late);
 
     pid_t pid_ = -1;
     int input_ = -1;

@@ -1,5 +1,7 @@
 #include "host_process.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 namespace velmora::testing {
@@ -21,7 +23,15 @@ ChildProcess::Options childOptions(const HostProcess::Options& options) {
 }  // namespace
 
 HostProcess::HostProcess(const std::string& executable, const Options& options)
-    : ChildProcess({executable, "chrome-extension://test/"}, childOptions(options)) {}
+    : ChildProcess({executable, "chrome-extension://test/"}, childOptions(options)),
+      replyDeadline_(options.replyDeadline) {}
+
+std::optional<std::string> HostProcess::receive() {
+    bool late = false;
+    auto reply = receiveFramed(replyDeadline_, late);
+    if (late) ADD_FAILURE() << "no whole reply within " << replyDeadline_.count() << " ms";
+    return reply;
+}
 
 Conversation converse(const std::string& executable, const std::vector<std::string>& messages,
                       const HostProcess::Options& options) {
