@@ -216,15 +216,27 @@ TEST(SettingsRecords, NonFiniteNumbersFailTheEncoding) {
 }
 
 TEST(SettingsRecords, EqualityFollowsListOrder) {
-    UserScript first;
-    UserScript second;
-    QuillrunSettings a;
-    a.items = {first, second};
-    QuillrunSettings b;
-    b.items = {second, first};
-    EXPECT_NE(a, b);
-    b.items = {first, second};
-    EXPECT_EQ(a, b);
+    // The scripts run in their stored order, so a reordered list is another record: it must
+    // come through the JSON form in its order, compare unequal and hash apart.
+    const std::string a = R"js({"id":"A","code":"run(1)","enabled":true,"updatedAt":1})js";
+    const std::string b = R"js({"id":"B","code":"run(2)","enabled":false,"updatedAt":2})js";
+    const auto decode = [](const std::string& items) {
+        auto json = parseJson(R"({"enabled":true,"items":[)" + items + "]}");
+        return json ? decodeRecord<QuillrunSettings>(*json) : std::nullopt;
+    };
+    const auto ab = decode(a + "," + b);
+    const auto ba = decode(b + "," + a);
+    ASSERT_TRUE(ab && ba);
+    ASSERT_EQ(ba->items.size(), 2u);
+    EXPECT_EQ(ba->items[0].id, "B");
+    EXPECT_EQ(ba->items[1].id, "A");
+    EXPECT_EQ(encodeRecordBytes(*ba), R"({"enabled":true,"items":[)" + b + "," + a + "]}");
+    EXPECT_NE(*ab, *ba);
+    EXPECT_NE(hashRecord(*ab), hashRecord(*ba));
+    const auto again = decode(a + "," + b);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *ab);
+    EXPECT_EQ(hashRecord(*again), hashRecord(*ab));
 }
 
 TEST(SettingsRecords, SitesDefaultsHaveTheirCountAndNoDuplicates) {
