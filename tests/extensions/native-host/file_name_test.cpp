@@ -189,19 +189,32 @@ TEST(GraphemeBreaksTest, AgreesWithIcu) {
 }
 
 TEST(GraphemeBreaksTest, ClassifiesEveryCodePointAsIcuDoes) {
+    // Each class is checked against ICU by another road than the one the tables are built by:
+    // ICU's own notion of a control character (Cc, Cf, Zl, Zp), Java's space characters (Zs,
+    // Zl, Zp), and for the pictographs ICU's segmentation, which joins "c ZWJ heart" into one
+    // character exactly when c is Extended_Pictographic.
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* iterator = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
-        const auto type = u_charType(c);
+        if (U_IS_SURROGATE(c)) continue;
         const CharClass got = charClass(static_cast<char32_t>(c));
-        const bool separator =
-            type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || c == 0x2028 || c == 0x2029;
-        const bool space =
-            type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-        if (got.separator != separator || got.space != space ||
-            got.extendedPictographic !=
-                static_cast<bool>(u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC))) {
+        UChar text[4];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(text, length, c);
+        const int32_t joiner = length;
+        text[length++] = 0x200D;
+        text[length++] = 0x2764;
+        ubrk_setText(iterator, text, length, &status);
+        const bool joinedByIcu = !ubrk_isBoundary(iterator, joiner + 1);
+        if (got.separator != static_cast<bool>(u_iscntrl(c)) ||
+            got.space != static_cast<bool>(u_isJavaSpaceChar(c)) ||
+            got.extendedPictographic != joinedByIcu) {
+            ubrk_close(iterator);
             FAIL() << "class differs at U+" << std::hex << c;
         }
     }
+    ubrk_close(iterator);
 }
 
 }  // namespace
