@@ -37,7 +37,11 @@ std::string percentEncodePath(std::string_view path) {
 
 std::string appSectionUrl(const std::optional<std::string>& section) {
     std::string url = "velmora://open";
-    if (section && !section->empty()) url += "/" + percentEncodePath(*section);
+    if (section && !section->empty()) {
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) about "/" + std::string.
+        url += '/';
+        url += percentEncodePath(*section);
+    }
     return url;
 }
 
@@ -47,7 +51,7 @@ std::string absolutePath(std::string_view path) {
     if (path.starts_with('/')) return std::string(path);
     std::vector<char> buffer(4096);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1u << 20)) return "/" + std::string(path);
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string("/").append(path);
         buffer.resize(buffer.size() * 2);
     }
     std::string folder = buffer.data();

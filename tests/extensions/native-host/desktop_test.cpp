@@ -227,7 +227,8 @@ TEST_F(DesktopTest, QueuesSendRequestsAndWakesTheApp) {
         std::vector<std::string> appArguments;
     };
     using Target = SendRequest::Target;
-    const Case cases[] = {
+    // A vector, not an array: GCC 12 at -O3 warns falsely about an array of these.
+    const std::vector<Case> cases = {
         {"reminders brought the app forward",
          R"({"action":"sendToApp","target":"reminders","text":" buy milk ","title":"T","url":"not a url"})",
          {Target::reminders, " buy milk ", "T", "not a url"},
