@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -23,14 +24,16 @@ inline constexpr std::array<std::string_view, 6> kStillhourDefaultSites{
 // which for `days` is no day at all (not the initial Sunday to Thursday).
 struct FocusSchedule {
     std::string id = newUuidString();
-    std::vector<int> days{0, 1, 2, 3, 4};  // 0 = Sunday ... 6 = Saturday; unsorted, unchecked
+    // 0 = Sunday ... 6 = Saturday; unsorted, unchecked, and 64-bit as in the stored form, so
+    // that whatever a script stored there loads.
+    std::vector<std::int64_t> days{0, 1, 2, 3, 4};
     std::string start = "09:00";           // "HH:MM", 24-hour clock
     std::string end = "17:00";
 
     static constexpr auto fields() {
         using S = FocusSchedule;
         return std::tuple{lenientField("id", &S::id, [] { return newUuidString(); }),
-                          lenientField("days", &S::days, [] { return std::vector<int>{}; }),
+                          lenientField("days", &S::days, [] { return std::vector<std::int64_t>{}; }),
                           lenientField("start", &S::start, [] { return std::string("09:00"); }),
                           lenientField("end", &S::end, [] { return std::string("17:00"); })};
     }

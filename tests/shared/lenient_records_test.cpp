@@ -1,4 +1,5 @@
 // FocusSchedule and Vigilon: the two element records that extension scripts may write partly.
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(FocusSchedule, AbsentOrNullKeysTakeTheirFallbacks) {
 
 TEST(FocusSchedule, ANewScheduleIsSundayToThursdayNineToFive) {
     const FocusSchedule schedule;
-    EXPECT_EQ(schedule.days, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(schedule.days, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(
         encodeRecordBytes(schedule),
         R"({"id":")" + schedule.id + R"(","days":[0,1,2,3,4],"start":"09:00","end":"17:00"})");
@@ -59,7 +60,7 @@ TEST(FocusSchedule, PresentValuesOfTheWrongTypeFail) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode<FocusSchedule>(c.json).has_value(), c.decodes);
     }
-    EXPECT_EQ(decode<FocusSchedule>(cases[0].json)->days, (std::vector<int>{6, 1}));
+    EXPECT_EQ(decode<FocusSchedule>(cases[0].json)->days, (std::vector<std::int64_t>{6, 1}));
 }
 
 TEST(Vigilon, AnObjectWithOnlyAUrlGetsTheFallbacks) {

@@ -120,6 +120,8 @@ TEST(SettingsRecords, DecodeStrictly) {
         {"minutes as a string", SettingsKey::tabSuspender, R"({"afterMinutes":"60"})"},
         {"fractional day", SettingsKey::stillhour, R"({"schedules":[{"days":[1.5]}]})"},
         {"day out of int range", SettingsKey::stillhour, R"({"schedules":[{"days":[1e20]}]})"},
+        {"day of 2^31 refused", SettingsKey::stillhour,
+         R"({"schedules":[{"days":[2147483648]}]})", nullptr, true},
         {"day beyond 64 bits", SettingsKey::stillhour,
          R"({"schedules":[{"days":[18446744073709551616]}]})"},
         {"day as a bool", SettingsKey::stillhour, R"({"schedules":[{"days":[true]}]})"},
@@ -175,6 +177,20 @@ TEST(SettingsRecords, FractionsAndLargeNumbersSurviveExactly) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->sepia, value);
     }
+}
+
+TEST(SettingsRecords, ScheduleDaysKeepEverySixtyFourBitValue) {
+    // The days are 64-bit integers in the stored form; whatever a script stored there comes
+    // back unchanged, not as the whole record's defaults.
+    const std::string stored =
+        R"({"enabled":true,"sessionUntil":0,"sites":[],"schedules":[{"id":"S","days":)"
+        R"([2147483648,-2147483649,9223372036854775807,-9223372036854775808,3],)"
+        R"("start":"09:00","end":"17:00"}]})";
+    const auto decoded = decodeRecord<StillhourSettings>(*parseJson(stored));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->schedules.size(), 1u);
+    EXPECT_EQ(decoded->schedules[0].days.back(), 3);
+    EXPECT_EQ(encodeRecordBytes(*decoded), stored);
 }
 
 TEST(SettingsRecords, HyphenatedModifierRoundTrips) {

@@ -37,7 +37,7 @@ std::array<int, 7> dayButtonOrder(Qt::DayOfWeek firstDay) {
     return order;
 }
 
-std::vector<int> toggledDays(std::vector<int> days, int day) {
+std::vector<std::int64_t> toggledDays(std::vector<std::int64_t> days, std::int64_t day) {
     if (std::find(days.begin(), days.end(), day) != days.end()) {
         std::erase(days, day);
     } else {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -23,7 +24,7 @@ std::array<int, 7> dayButtonOrder(Qt::DayOfWeek firstDay);
 
 // `days` after tapping `day`: a selected day loses every occurrence, the others keep their
 // order; an unselected one is appended. Never sorted.
-std::vector<int> toggledDays(std::vector<int> days, int day);
+std::vector<std::int64_t> toggledDays(std::vector<std::int64_t> days, std::int64_t day);
 
 // A stored "HH:MM" as a time of day: the first two whole numbers among the pieces between
 // colons are hour and minute (0 when missing), so "9" is 09:00 and "7:5" 07:05. Numbers that
@@ -60,7 +61,7 @@ class FocusScheduleRow : public QWidget {
     QToolButton* delete_;
     QTimeEdit* start_;
     QTimeEdit* end_;
-    std::vector<int> days_;
+    std::vector<std::int64_t> days_;
 };
 
 }  // namespace velmora::app

@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 
 using namespace velmora::testing;
 using S = StillhourSettings;
-using Days = std::vector<int>;
+using Days = std::vector<std::int64_t>;
 
 const QLocale kUnitedStates(QLocale::English, QLocale::UnitedStates);
 const QLocale kBritain(QLocale::English, QLocale::UnitedKingdom);
