@@ -72,6 +72,11 @@ QStringList argumentsOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whoever started the app may have given it a standard error that goes away before the
+    // app does (a browser's pipe, a closed terminal). A write there must fail quietly, as Qt's
+    // message output and ours ignore the failure, rather than end the app by SIGPIPE. Programs
+    // the app starts get the default action back (platform/spawn).
+    std::signal(SIGPIPE, SIG_IGN);
     // Read before any application object exists: a later launch only hands its address over,
     // which must work where the GUI cannot start (no display). Options this parser does not
     // know, such as Qt's own, are left for the full reading below.
