@@ -34,11 +34,11 @@ class DefaultsStore {
     // One atomic read-modify-write of `key`, safe against other processes using the same store.
     // `change` gets the current value (none when absent or when it cannot be read, as for
     // value()) and returns what to do: keep it (`Keep`), remove it (none), or replace it. A
-    // value that could not be read and is removed or replaced is logged as dropped. It may be called more than once when
-    // the store has to retry, so it must not have side effects beyond its captures. It runs
-    // while the store is locked, so it must not use this store. An exception from it leaves
-    // the stored value unchanged and propagates to the caller.
-    // False when the store could not be read or written; the stored value is then unchanged.
+    // value that could not be read and is removed or replaced is logged as dropped. It may be
+    // called more than once when the store has to retry, so it must not have side effects beyond
+    // its captures. It runs while the store is locked, so it must not use this store. An exception
+    // from it leaves the stored value unchanged and propagates to the caller. False when the store
+    // could not be read or written; the stored value is then unchanged.
     struct Keep {};
     using Change = std::variant<Keep, std::optional<DefaultsValue>>;
     virtual bool update(

@@ -197,8 +197,8 @@ class SqliteDefaultsStore final : public DefaultsStore {
   private:
     struct Read {
         std::optional<DefaultsValue> value;
-        bool broken = false;      // the database could not be read
-        std::string unreadable;   // what the row holds when it is there but cannot be read
+        bool broken = false;     // the database could not be read
+        std::string unreadable;  // what the row holds when it is there but cannot be read
     };
 
     Read readLocked(std::string_view key, const Deadline& deadline) {

@@ -27,15 +27,16 @@ struct FocusSchedule {
     // 0 = Sunday ... 6 = Saturday; unsorted, unchecked, and 64-bit as in the stored form, so
     // that whatever a script stored there loads.
     std::vector<std::int64_t> days{0, 1, 2, 3, 4};
-    std::string start = "09:00";           // "HH:MM", 24-hour clock
+    std::string start = "09:00";  // "HH:MM", 24-hour clock
     std::string end = "17:00";
 
     static constexpr auto fields() {
         using S = FocusSchedule;
-        return std::tuple{lenientField("id", &S::id, [] { return newUuidString(); }),
-                          lenientField("days", &S::days, [] { return std::vector<std::int64_t>{}; }),
-                          lenientField("start", &S::start, [] { return std::string("09:00"); }),
-                          lenientField("end", &S::end, [] { return std::string("17:00"); })};
+        return std::tuple{
+            lenientField("id", &S::id, [] { return newUuidString(); }),
+            lenientField("days", &S::days, [] { return std::vector<std::int64_t>{}; }),
+            lenientField("start", &S::start, [] { return std::string("09:00"); }),
+            lenientField("end", &S::end, [] { return std::string("17:00"); })};
     }
     bool operator==(const FocusSchedule&) const = default;
 };

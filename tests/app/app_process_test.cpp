@@ -155,9 +155,9 @@ TEST_F(AppLifetimeTest, TheAppSurvivesTheStandardErrorItWasGivenClosing) {
             int output[2];
             ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
             ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-            const pid_t helper = start({buildPath("libexec/velmora/reelsweep"),
-                                        "chrome-extension://test/"},
-                                       input[0], output[1], browserPipe[1]);
+            const pid_t helper =
+                start({buildPath("libexec/velmora/reelsweep"), "chrome-extension://test/"},
+                      input[0], output[1], browserPipe[1]);
             ASSERT_GT(helper, 0);
             close(input[0]);
             close(output[1]);
@@ -168,8 +168,7 @@ TEST_F(AppLifetimeTest, TheAppSurvivesTheStandardErrorItWasGivenClosing) {
             EXPECT_EQ(exitStatus(helper), 0);
             close(output[0]);
         } else {
-            ASSERT_GT(start({buildPath("bin/velmora"), "--background"}, -1, -1, browserPipe[1]),
-                      0);
+            ASSERT_GT(start({buildPath("bin/velmora"), "--background"}, -1, -1, browserPipe[1]), 0);
         }
         close(browserPipe[1]);
         // What the app writes meanwhile is read, as the browser does while it runs.
@@ -188,7 +187,8 @@ TEST_F(AppLifetimeTest, TheAppSurvivesTheStandardErrorItWasGivenClosing) {
         // The browser quits.
         close(browserPipe[0]);
         // A second launch hands its address over: the app gets bus messages and writes.
-        const pid_t second = start({buildPath("bin/velmora"), "velmora://open/vigilon"}, -1, -1, -1);
+        const pid_t second =
+            start({buildPath("bin/velmora"), "velmora://open/vigilon"}, -1, -1, -1);
         ASSERT_GT(second, 0);
         EXPECT_EQ(exitStatus(second), 0) << "the running app did not answer";
         EXPECT_EQ(runningApps(), apps) << "the app ended";

@@ -209,7 +209,8 @@ TEST(SqliteDefaultsSuite, RowOfUnknownShapeReadsAsNoneAndOnlyADecisionToWriteRep
         sqlite3_prepare_v2(db, "SELECT count(*) FROM entries WHERE key = ?1 AND type IN (99, 2, 1)",
                            -1, &statement, nullptr);
         sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        const int count =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return count;

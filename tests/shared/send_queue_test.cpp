@@ -43,9 +43,9 @@ class SendQueueTest : public ::testing::Test {
     void storeRow(int typeTag, const std::string& sqlValue) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(database_.c_str(), &db), SQLITE_OK);
-        const std::string sql =
-            "INSERT OR REPLACE INTO entries (key, type, value) VALUES ('" +
-            std::string(kSendQueueKey) + "', " + std::to_string(typeTag) + ", " + sqlValue + ")";
+        const std::string sql = "INSERT OR REPLACE INTO entries (key, type, value) VALUES ('" +
+                                std::string(kSendQueueKey) + "', " + std::to_string(typeTag) +
+                                ", " + sqlValue + ")";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }

@@ -72,9 +72,9 @@ TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
         ASSERT_TRUE(extensions.is_array());
         ASSERT_EQ(extensions.size(), 1u);
         ASSERT_TRUE(extensions[0].is_string());
-        EXPECT_TRUE(
-            std::regex_match(extensions[0].get<std::string>(),
-                             std::regex("[A-Za-z0-9._-]*@[A-Za-z0-9._-]+|\\{[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\\}")))
+        EXPECT_TRUE(std::regex_match(extensions[0].get<std::string>(),
+                                     std::regex("[A-Za-z0-9._-]*@[A-Za-z0-9._-]+|\\{[0-9A-Fa-f]{8}("
+                                                "-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\\}")))
             << extensions[0];
     }
 }

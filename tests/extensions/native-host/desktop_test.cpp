@@ -277,11 +277,10 @@ TEST_F(DesktopTest, WithoutASettingsStoreNothingIsClaimedStoredOrQueued) {
              R"({"action":"get","key":"cookies"})",
              R"({"action":"sendToApp","target":"notes","text":"kept?"})"},
             true, {.environment = {{"XDG_CONFIG_HOME", file}}, .workingFolder = ""});
-    EXPECT_EQ(replies,
-              (std::vector<std::string>{
-                  R"({"ok":false,"error":"The settings could not be stored"})",
-                  R"({"ok":true,"value":null})",
-                  R"({"ok":false,"error":"The request could not be queued"})"}));
+    EXPECT_EQ(replies, (std::vector<std::string>{
+                           R"({"ok":false,"error":"The settings could not be stored"})",
+                           R"({"ok":true,"value":null})",
+                           R"({"ok":false,"error":"The request could not be queued"})"}));
     EXPECT_TRUE(started.empty()) << "the app was woken for a request nobody can read";
 }
 

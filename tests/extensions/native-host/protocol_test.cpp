@@ -297,8 +297,7 @@ TEST_F(ProtocolTest, ReplacesAReplyBrowsersWouldRefuse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         const std::string fill(c.replyBytes - wrapping.size(), 'x');
-        ASSERT_TRUE(
-            suite_->setValue("settings.snippets", platform::Bytes{"[\"" + fill + "\"]"}));
+        ASSERT_TRUE(suite_->setValue("settings.snippets", platform::Bytes{"[\"" + fill + "\"]"}));
         const std::string expected = R"({"ok":true,"value":[")" + fill + R"("]})";
         ASSERT_EQ(expected.size(), c.replyBytes);
         EXPECT_EQ(runOne(R"({"action":"get","key":"snippets"})"),

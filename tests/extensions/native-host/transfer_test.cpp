@@ -171,9 +171,8 @@ TEST_F(TransferTest, AnythingButAFilePlantedAsATransferIsAnUnknownToken) {
     const Case cases[] = {
         {"link followed to the file it names",
          [&](const fs::path& part) { fs::create_symlink(victim, part); }},
-        {"link to a folder followed", [&](const fs::path& part) {
-             fs::create_directory_symlink(victim.parent_path(), part);
-         }},
+        {"link to a folder followed",
+         [&](const fs::path& part) { fs::create_directory_symlink(victim.parent_path(), part); }},
         {"FIFO answered with a system error",
          [](const fs::path& part) { ASSERT_EQ(::mkfifo(part.c_str(), 0600), 0); }},
         {"folder answered with a system error",
