@@ -102,8 +102,10 @@ void AppModel::open(const QUrl& url) {
         setSelection(Destination::setup());
         return;
     }
-    setSelection(Destination::module(*tool));
-    if (*tool == Module::quillrun && words.size() > 1 && words.at(1) == QLatin1String("new")) {
+    // Taken out once: GCC 12 at -Os warns falsely that a second *tool may be uninitialised.
+    const Module module = *tool;
+    setSelection(Destination::module(module));
+    if (module == Module::quillrun && words.size() > 1 && words.at(1) == QLatin1String("new")) {
         setPendingNewScript(true);
     }
 }
