@@ -32,11 +32,16 @@ std::string contents(const std::string& path) {
     return text.str();
 }
 
+// The shell makes the file before its echo writes the line, so a run counts once its line is whole.
 bool waitForFile(const std::string& path) {
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i) {
+    const auto lineWritten = [&] {
+        const std::string text = contents(path);
+        return !text.empty() && text.back() == '\n';
+    };
+    for (int i = 0; i < 1000 && !lineWritten(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return fs::exists(path);
+    return lineWritten();
 }
 
 TEST(CrumbgateReloaderTest, RunsOnlyForTheAppsContentBlocker) {
