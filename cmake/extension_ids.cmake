@@ -1,7 +1,7 @@
 # The identifiers the browsers give the nineteen extensions, as settings of this build. The app
 # looks for them in the browsers' profiles to tell whether each extension is turned on, and opens
 # the browser's extension page on them; the five helpers' host manifests list them as the
-# extensions allowed to start a helper (resources/native_host_manifests.cmake).
+# extensions allowed to start a helper (resources/native-messaging/).
 #
 #   VELMORA_CHROMIUM_EXTENSION_ID_<EXT>  the 32-letter ID (letters a to p) that Chromium and Google
 #       Chrome give the extension. The defaults, 32 times the same letter, are placeholders that
