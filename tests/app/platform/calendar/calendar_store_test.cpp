@@ -17,6 +17,7 @@
 #include "ical_reader.h"
 #include "platform/sqlite_defaults_store.h"
 #include "qt_wait.h"
+#include "reminder_text_cases.h"
 #include "temporary_home.h"
 
 namespace velmora::app {
@@ -133,54 +134,7 @@ TEST_F(CalendarStoreTest, ReminderIsOneTodoNamedByItsUid) {
 }
 
 TEST_F(CalendarStoreTest, TextCannotAddLinesOrProperties) {
-    struct Case {
-        const char* name;
-        NewReminder reminder;
-        std::string summary;
-        std::string description;  // empty: no DESCRIPTION
-        std::string url;          // empty: no URL
-    };
-    const Case cases[] = {
-        {"line break and property in the title",
-         {"Title\r\nATTACH:http://evil/\r\nEND:VTODO", "", QUrl()},
-         "Title\nATTACH:http://evil/\nEND:VTODO",
-         "",
-         ""},
-        {"iCalendar separators are escaped",
-         {"a;b,c\\d", "x:y;z", QUrl()},
-         "a;b,c\\d",
-         "x:y;z",
-         ""},
-        {"lone carriage return is a line break, not dropped",
-         {"one\rtwo", "", QUrl()},
-         "one\ntwo",
-         "",
-         ""},
-        {"control characters go, tabs stay",
-         {QString("a\x01"
-                  "b\tc\x7f"),
-          "", QUrl()},
-         "ab\tc",
-         "",
-         ""},
-        {"url with CR LF is no url",
-         {"T", "", QUrl("http://example.com/\r\nATTACH:http://evil/", QUrl::StrictMode)},
-         "T",
-         "",
-         ""},
-        {"tolerantly parsed url with CR LF stays one encoded value",
-         {"T", "", QUrl("http://example.com/a\r\nATTACH:b", QUrl::TolerantMode)},
-         "T",
-         "",
-         "http://example.com/a%0D%0AATTACH:b"},
-        {"relative url is no url", {"T", "", QUrl("example.com/page")}, "T", "", ""},
-        {"url with spaces and non-ASCII is encoded",
-         {"T", "", QUrl("https://example.com/ä b")},
-         "T",
-         "",
-         "https://example.com/%C3%A4%20b"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : testing::reminderTextCases()) {
         SCOPED_TRACE(c.name);
         const QString home = QString::fromStdString(testing::makeTemporaryFolder("case"));
         VdirCalendarStore calendar(*preferences_, AccessRequester::background, home);

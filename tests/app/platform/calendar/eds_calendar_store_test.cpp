@@ -22,6 +22,7 @@
 #include "platform/sqlite_defaults_store.h"
 #include "private_session_bus.h"
 #include "qt_wait.h"
+#include "reminder_text_cases.h"
 #include "server_reader.h"
 #include "temporary_home.h"
 
@@ -102,9 +103,7 @@ class EdsCalendarStoreTest : public ::testing::Test {
 };
 
 // Properties the server adds of its own to every item it stores.
-bool isServersOwn(const std::string& name) {
-    return name == "CREATED" || name == "LAST-MODIFIED";
-}
+bool isServersOwn(const std::string& name) { return name == "CREATED" || name == "LAST-MODIFIED"; }
 
 TEST_F(EdsCalendarStoreTest, ReminderIsOneTodoInTheDefaultTaskList) {
     auto calendar = store();
@@ -129,53 +128,8 @@ TEST_F(EdsCalendarStoreTest, ReminderIsOneTodoInTheDefaultTaskList) {
 }
 
 TEST_F(EdsCalendarStoreTest, TextCannotAddLinesOrProperties) {
-    struct Case {
-        const char* name;
-        NewReminder reminder;
-        std::string summary;
-        std::string description;  // empty: no DESCRIPTION
-        std::string url;          // empty: no URL
-    };
-    const Case cases[] = {
-        {"line break and property in the title",
-         {"Title\r\nATTACH:http://evil/\r\nEND:VTODO", "", QUrl()},
-         "Title\nATTACH:http://evil/\nEND:VTODO",
-         "",
-         ""},
-        {"iCalendar separators are escaped", {"a;b,c\\d", "x:y;z", QUrl()}, "a;b,c\\d", "x:y;z", ""},
-        {"lone carriage return is a line break, not dropped", {"one\rtwo", "", QUrl()}, "one\ntwo",
-         "", ""},
-        {"control characters go, tabs stay",
-         {QString("a\x01"
-                  "b\tc\x7f"),
-          "", QUrl()},
-         "ab\tc",
-         "",
-         ""},
-        {"non-ASCII and emoji stay as written",
-         {QStringLiteral("Caf\u00E9 \U0001F389 \u65E5\u672C"), QStringLiteral("na\u00EFve"), QUrl()},
-         "Caf\xC3\xA9 \xF0\x9F\x8E\x89 \xE6\x97\xA5\xE6\x9C\xAC",
-         "na\xC3\xAFve",
-         ""},
-        {"url with CR LF is no url",
-         {"T", "", QUrl("http://example.com/\r\nATTACH:http://evil/", QUrl::StrictMode)},
-         "T",
-         "",
-         ""},
-        {"tolerantly parsed url with CR LF stays one encoded value",
-         {"T", "", QUrl("http://example.com/a\r\nATTACH:b", QUrl::TolerantMode)},
-         "T",
-         "",
-         "http://example.com/a%0D%0AATTACH:b"},
-        {"relative url is no url", {"T", "", QUrl("example.com/page")}, "T", "", ""},
-        {"url with spaces and non-ASCII is encoded",
-         {"T", "", QUrl("https://example.com/\u00E4 b")},
-         "T",
-         "",
-         "https://example.com/%C3%A4%20b"},
-    };
     auto calendar = store();
-    for (const Case& c : cases) {
+    for (const auto& c : testing::reminderTextCases()) {
         SCOPED_TRACE(c.name);
         const ParsedItem item =
             added(EdsCollection::taskList, [&] { save(*calendar, c.reminder); });
