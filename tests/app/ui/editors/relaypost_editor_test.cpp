@@ -115,16 +115,26 @@ TEST(RelaypostEditorTest, AnAnswerAfterThePageWentChangesNothing) {
     SUCCEED();
 }
 
-// The real store behind the page: asking from the page grants, and the grant is remembered in
-// the preferences the send processor's store reads.
-TEST(RelaypostEditorTest, TheUsersRequestThroughTheVdirStoreGrantsAndIsRemembered) {
+// The page over the real vdir store, whose grants live in preferences that a background store
+// of the send processor reads too.
+class RelaypostVdirTest : public ::testing::Test {
+  protected:
+    RelaypostVdirTest() {
+        editor = new RelaypostEditor(
+            std::make_unique<VdirCalendarStore>(*preferences, AccessRequester::user, dataHome),
+            &window);
+        window.show();
+    }
+
     const QString dataHome = QString::fromStdString(testing::makeTemporaryFolder("data"));
     std::unique_ptr<platform::DefaultsStore> preferences = platform::makeMemoryDefaultsStore();
     QWidget window;
-    auto* editor = new RelaypostEditor(
-        std::make_unique<VdirCalendarStore>(*preferences, AccessRequester::user, dataHome),
-        &window);
-    window.show();
+    RelaypostEditor* editor = nullptr;
+};
+
+// The real store behind the page: asking from the page grants, and the grant is remembered in
+// the preferences the send processor's store reads.
+TEST_F(RelaypostVdirTest, TheUsersRequestThroughTheVdirStoreGrantsAndIsRemembered) {
     EXPECT_TRUE(shows(editor, "remindersAllow"));
     testing::click(editor->findChild<QPushButton*>("remindersAllow"));
     ASSERT_TRUE(testing::waitUntil([&] { return shows(editor, "remindersAllowed"); }));
@@ -139,14 +149,7 @@ TEST(RelaypostEditorTest, TheUsersRequestThroughTheVdirStoreGrantsAndIsRemembere
 }
 
 // Granted access can be taken back on the page; the app's next reminder then asks again.
-TEST(RelaypostEditorTest, WithdrawingOnThePageMakesTheAppAskAgain) {
-    const QString dataHome = QString::fromStdString(testing::makeTemporaryFolder("data"));
-    std::unique_ptr<platform::DefaultsStore> preferences = platform::makeMemoryDefaultsStore();
-    QWidget window;
-    auto* editor = new RelaypostEditor(
-        std::make_unique<VdirCalendarStore>(*preferences, AccessRequester::user, dataHome),
-        &window);
-    window.show();
+TEST_F(RelaypostVdirTest, WithdrawingOnThePageMakesTheAppAskAgain) {
     testing::click(editor->findChild<QPushButton*>("remindersAllow"));
     ASSERT_TRUE(testing::waitUntil([&] { return shows(editor, "remindersWithdraw"); }));
     testing::click(editor->findChild<QPushButton*>("calendarAllow"));
