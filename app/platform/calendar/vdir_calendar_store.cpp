@@ -4,16 +4,17 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "app/platform/calendar/file_error_text.h"
 #include "app/platform/calendar/icalendar_writer.h"
 #include "platform/defaults_store.h"
+#include "platform/durable_file.h"
 #include "platform/xdg_paths.h"
 #include "shared/uuid.h"
 
@@ -21,6 +22,7 @@ namespace velmora::app {
 namespace {
 
 constexpr unsigned kFolderMode = 0700;
+constexpr mode_t kItemMode = 0600;
 
 // Whether `path` is, or could be made as, a folder this user can write: it or its nearest
 // existing ancestor must be a writable folder. Nothing is created.
@@ -43,8 +45,7 @@ bool couldWriteFolder(const QString& path) {
 QString folderError(const QString& path) {
     const std::string native = path.toStdString();
     if (!platform::makeFolders(native, kFolderMode) || ::access(native.c_str(), W_OK | X_OK) != 0) {
-        const int error = errno != 0 ? errno : EACCES;
-        return QString::fromLocal8Bit(std::strerror(error));
+        return fileErrorText(errno != 0 ? errno : EACCES, path);
     }
     return {};
 }
@@ -60,7 +61,7 @@ VdirCalendarStore::VdirCalendarStore(platform::DefaultsStore& preferences,
       grants_(
           preferences, requester, prompt, [this](CalendarEntityType type) { return folder(type); },
           [this](CalendarEntityType type) {
-              return dataHome_.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT))
+              return dataHome_.isEmpty() ? tr("There is no home folder to write in.")
                                          : folderError(folder(type));
           }) {}
 
@@ -98,12 +99,12 @@ bool VdirCalendarStore::writeItem(CalendarEntityType type, const QString& uid,
     const QString path = folder(type);
     error = folderError(path);
     if (!error.isEmpty()) return false;
-    // QSaveFile writes a temporary file beside the target and renames it into place, so a
-    // reader never sees half an item.
-    QSaveFile file(path + QLatin1Char('/') + uid + QStringLiteral(".ics"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
-        !file.commit()) {
-        error = file.errorString();
+    // A reader never sees half an item, and a full disk leaves no empty one behind.
+    const int failure = platform::writeNewFileDurably(
+        path.toStdString(), (uid + QStringLiteral(".ics")).toStdString(),
+        std::string_view(contents.constData(), contents.size()), kItemMode);
+    if (failure != 0) {
+        error = fileErrorText(failure, path);
         return false;
     }
     return true;

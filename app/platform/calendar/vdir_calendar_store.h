@@ -40,7 +40,8 @@ class VdirCalendarStore final : public QObject, public CalendarStore {
     // Writes the file at once; the answer comes later, on the main thread.
     void saveReminder(const NewReminder& reminder, SaveAnswer done) override;
     void saveEvent(const NewEvent& event, SaveAnswer done) override;
-    // The same, answered at once.
+    // The same, answered at once. An item is in its folder whole or not at all (a full disk
+    // leaves nothing behind); when not, `error` says why in a sentence for the user.
     bool saveReminder(const NewReminder& reminder, QString& error);
     bool saveEvent(const NewEvent& event, QString& error);
 

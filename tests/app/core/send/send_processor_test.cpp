@@ -27,7 +27,9 @@
 #include "fake_notify_center.h"
 #include "ical_reader.h"
 #include "platform/sqlite_defaults_store.h"
+#include "qstring_printer.h"
 #include "qt_wait.h"
+#include "small_tmpfs.h"
 #include "temporary_home.h"
 
 namespace velmora::app {
@@ -472,6 +474,37 @@ TEST_F(SendProcessorTest, FailedSavesReportTheError) {
     draft.start = draft.end = QDateTime::currentDateTime();
     processor.addEvent(draft);
     EXPECT_EQ(notifications(2).constLast(), "Couldn't add the event.|Read-only file system");
+}
+
+TEST_F(SendProcessorTest, FullDiskIsReportedInWordsAndLeavesNoFile) {
+    const testing::SmallTmpfs disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    grant(CalendarEntityType::reminder);
+    grant(CalendarEntityType::event);
+    const QString data = QString::fromStdString(disk.path());
+    SendProcessor processor(
+        SendQueue(*appDefaults_, notifyCenter_),
+        std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background, data),
+        center_, confirmations_);
+    const QStringList folders = {data + "/velmora/reminders", data + "/velmora/calendar"};
+    for (const QString& folder : folders) ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(disk.fill());
+
+    // The reminder was reported added and left an empty file that calendar clients then read
+    // as a broken item.
+    processor.addReminder(request(Target::reminders, "Buy milk"));
+    EXPECT_EQ(notifications(1), (QStringList{"Couldn't add the reminder.|The disk is full."}));
+    EventDraft draft;
+    draft.title = "Dinner";
+    draft.start = QDateTime::currentDateTime();
+    draft.end = draft.start.addSecs(3600);
+    processor.addEvent(draft);
+    EXPECT_EQ(notifications(2).constLast(), "Couldn't add the event.|The disk is full.");
+    for (const QString& folder : folders) {
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << folder.toStdString();
+    }
 }
 
 }  // namespace

@@ -8,16 +8,21 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "app/platform/calendar/file_error_text.h"
 #include "fake_access_prompt.h"
 #include "ical_reader.h"
 #include "platform/sqlite_defaults_store.h"
+#include "qstring_printer.h"
 #include "qt_wait.h"
 #include "reminder_text_cases.h"
+#include "small_tmpfs.h"
 #include "temporary_home.h"
 
 namespace velmora::app {
@@ -242,14 +247,95 @@ TEST_F(CalendarStoreTest, FolderThatCannotBeWrittenRefusesAccessAndSaves) {
         EXPECT_FALSE(answer.granted);
         EXPECT_FALSE(answer.error.isEmpty());
     }
+    // Said in words, with the folder as the user would type it.
+    const QString shown = "~" + dataHome_.mid(QDir::homePath().size());
     QString error;
     EXPECT_FALSE(user->saveReminder({"T", "", QUrl()}, error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error,
+              "The folder " + shown + "/velmora/reminders cannot be made: a file is in its way.");
     error.clear();
     EXPECT_FALSE(user->saveEvent(
         {"T", QDateTime::currentDateTime(), QDateTime::currentDateTime(), false, "", QUrl()},
         error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error,
+              "The folder " + shown + "/velmora/calendar cannot be made: a file is in its way.");
+}
+
+// Every name in `folder`, hidden ones too.
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+TEST_F(CalendarStoreTest, DiskThatTakesNoMoreKeepsEarlierItemsAndAddsNothing) {
+    const NewEvent event{"Meeting",
+                         QDateTime::currentDateTime(),
+                         QDateTime::currentDateTime().addSecs(3600),
+                         false,
+                         "",
+                         QUrl()};
+    struct Case {
+        const char* name;
+        bool (testing::SmallTmpfs::*spoil)() const;
+        CalendarEntityType type;
+        QString error;
+    } cases[] = {
+        // The bytes fit in the write buffer: only its flush meets the full disk, and an
+        // empty item was linked into place and reported saved.
+        {"full disk, reminder", &testing::SmallTmpfs::fill, CalendarEntityType::reminder,
+         "The disk is full."},
+        {"full disk, event", &testing::SmallTmpfs::fill, CalendarEntityType::event,
+         "The disk is full."},
+        {"read-only disk", &testing::SmallTmpfs::makeReadOnly, CalendarEntityType::reminder,
+         "The disk can only be read, not written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::SmallTmpfs disk;
+        if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+        VdirCalendarStore calendar(*preferences_, AccessRequester::background,
+                                   QString::fromStdString(disk.path()));
+        const QString folder = c.type == CalendarEntityType::reminder ? calendar.remindersFolder()
+                                                                      : calendar.calendarFolder();
+        const auto save = [&](QString& error) {
+            return c.type == CalendarEntityType::reminder
+                       ? calendar.saveReminder({"Buy milk", "", QUrl()}, error)
+                       : calendar.saveEvent(event, error);
+        };
+        QString error;
+        ASSERT_TRUE(save(error)) << error.toStdString();
+        const QStringList before = namesIn(folder);
+        ASSERT_EQ(before.size(), 1);
+
+        ASSERT_TRUE((disk.*c.spoil)());
+        EXPECT_FALSE(save(error));
+        EXPECT_EQ(error, c.error);
+        // No empty item, and no temporary left behind.
+        EXPECT_EQ(namesIn(folder), before);
+        EXPECT_EQ(items(folder).size(), 1u);
+    }
+}
+
+TEST(FileErrorTextTest, CommonErrorsAreSentencesNotErrnos) {
+    const QString folder = QDir::homePath() + "/.local/share/velmora/reminders";
+    struct Case {
+        int error;
+        QString text;
+    } cases[] = {
+        {ENOSPC, "The disk is full."},
+        {EDQUOT, "The disk is full."},
+        {EROFS, "The disk can only be read, not written."},
+        {EACCES, "Velmora may not write in the folder ~/.local/share/velmora/reminders."},
+        {EPERM, "Velmora may not write in the folder ~/.local/share/velmora/reminders."},
+        {EIO, "The disk could not be written."},
+        // Rare ones keep the system's words, inside a sentence.
+        {EXDEV,
+         "The file could not be written (" + QString::fromLocal8Bit(std::strerror(EXDEV)) + ")."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(fileErrorText(c.error, folder), c.text);
+    }
 }
 
 TEST_F(CalendarStoreTest, FirstBackgroundRequestAsksOnceAndTheAnswerIsRemembered) {

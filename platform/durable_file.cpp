@@ -1,0 +1,71 @@
+#include "platform/durable_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace velmora::platform {
+namespace {
+
+constexpr mode_t kTemporaryMode = 0600;
+
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Links the finished temporary in as `target` unless something is there already.
+int linkInPlace(const std::string& temporary, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot rename without replacing: a hard link fails on an existing
+    // name just the same.
+    if (::link(temporary.c_str(), target.c_str()) != 0) return errno;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int writeNewFileDurably(const std::string& folder, const std::string& name, std::string_view bytes,
+                        mode_t mode) {
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
+    if (mode != kTemporaryMode && ::fchmod(fd, mode) != 0) error = errno;
+    if (error == 0) error = writeAll(fd, bytes);
+    // A disk that takes the bytes into its cache may still have no room for them: that shows
+    // only here, and the file must not be linked before it did.
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    // The close can report a write that failed late (network file systems); EINTR leaves the
+    // descriptor closed on Linux, so it is never retried.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error == 0) error = linkInPlace(temporary, folder + "/" + name);
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // The new name survives a crash only once the folder is synced too; the file is in place
+    // whatever this says, so a failure here is not the save's.
+    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return 0;
+}
+
+}  // namespace velmora::platform
