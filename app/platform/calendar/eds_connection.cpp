@@ -2,8 +2,11 @@
 
 #include <libecal/libecal.h>
 
+#include <string>
 #include <thread>
 #include <utility>
+
+#include "platform/system_log.h"
 
 namespace velmora::app {
 namespace {
@@ -12,11 +15,34 @@ namespace {
 // wait of 0 means no limit, and a local calendar is usable as soon as it is opened.
 constexpr guint32 kDoNotWaitForConnected = static_cast<guint32>(-1);
 
-std::string messageOf(GError* error, const char* fallback) {
-    std::string message = error && error->message ? error->message : fallback;
-    if (error) g_error_free(error);
-    return message;
+// What one try at a save came to. `text` is for the user, `detail` (the server's own words)
+// for the log.
+struct Attempt {
+    enum Outcome { saved, lost, refused } outcome = saved;
+    std::string text;
+    std::string detail;
+};
+
+// Whether `error` means the server is out of reach (it exited, restarted, or the bus went
+// away) rather than that it refused the item: only then can a fresh connection help.
+bool isConnectionLost(const GError* error) {
+    if (!error) return false;
+    if (error->domain == G_DBUS_ERROR) return true;
+    if (error->domain == G_IO_ERROR) return error->code != G_IO_ERROR_CANCELLED;
+    return error->domain == E_CLIENT_ERROR && error->code == E_CLIENT_ERROR_DBUS_ERROR;
 }
+
+// Takes `error` (which may be null) into a failed attempt.
+Attempt failed(GError* error, const char* text, const char* lostText) {
+    Attempt attempt;
+    attempt.outcome = isConnectionLost(error) ? Attempt::lost : Attempt::refused;
+    attempt.text = attempt.outcome == Attempt::lost ? lostText : text;
+    attempt.detail = error && error->message ? error->message : text;
+    if (error) g_error_free(error);
+    return attempt;
+}
+
+constexpr const char kNotAnswering[] = "The calendar server is not answering.";
 
 }  // namespace
 
@@ -59,16 +85,16 @@ struct EdsConnection::Worker {
         g_object_unref(cancellable);
     }
 
-    // The client of the default collection, connected on first use; null with `error` set when
+    // The client of the default collection, connected on first use; null with `why` set when
     // it cannot be had.
-    ECalClient* client(EdsCollection collection, std::string& error) {
+    ECalClient* client(EdsCollection collection, Attempt& why) {
         ECalClient*& slot = collection == EdsCollection::taskList ? taskList : calendar;
         if (slot) return slot;
         GError* failure = nullptr;
         if (!registry) {
             registry = e_source_registry_new_sync(cancellable, &failure);
             if (!registry) {
-                error = messageOf(failure, "The calendar server is not available.");
+                why = failed(failure, "The calendar server is not available.", kNotAnswering);
                 return nullptr;
             }
         }
@@ -76,7 +102,7 @@ struct EdsConnection::Worker {
                               ? e_source_registry_ref_default_task_list(registry)
                               : e_source_registry_ref_default_calendar(registry);
         if (!source) {
-            error = "There is no default list to add to.";
+            why = failed(nullptr, "There is no default list to add to.", kNotAnswering);
             return nullptr;
         }
         const ECalClientSourceType type = collection == EdsCollection::taskList
@@ -86,28 +112,33 @@ struct EdsConnection::Worker {
             e_cal_client_connect_sync(source, type, kDoNotWaitForConnected, cancellable, &failure);
         g_object_unref(source);
         if (!connected) {
-            error = messageOf(failure, "The default list could not be opened.");
+            why = failed(failure, "The default list could not be opened.", kNotAnswering);
             return nullptr;
         }
         slot = E_CAL_CLIENT(connected);
         return slot;
     }
 
-    EdsSaveResult save(const EdsItem& item) {
-        EdsSaveResult result;
-        ECalClient* target = client(item.collection, result.error);
+    // Forgets the connection to the server, so that the next client is asked for afresh.
+    void forget(EdsCollection collection) {
+        g_clear_object(collection == EdsCollection::taskList ? &taskList : &calendar);
+        g_clear_object(&registry);
+    }
+
+    // One try. `again` says that an earlier try may have reached the server before it went
+    // away: the item then already exists under its UID, which counts as saved.
+    Attempt attempt(const EdsItem& item, bool again) {
+        Attempt result;
+        ECalClient* target = client(item.collection, result);
         if (!target) return result;
-        GError* failure = nullptr;
         ICalComponent* calendarComponent =
             i_cal_component_new_from_string(item.calendarText.c_str());
-        if (!calendarComponent) {
-            result.error = "The item could not be read.";
-            return result;
-        }
+        if (!calendarComponent) return failed(nullptr, "The item could not be read.", "");
         const ICalComponentKind kind = item.collection == EdsCollection::taskList
                                            ? I_CAL_VTODO_COMPONENT
                                            : I_CAL_VEVENT_COMPONENT;
         ICalComponent* component = i_cal_component_get_first_component(calendarComponent, kind);
+        GError* failure = nullptr;
         bool saved = false;
         if (component) {
             bool zoneReady = true;
@@ -116,29 +147,43 @@ struct EdsConnection::Worker {
                 // that zone's wall time.
                 ICalTimezone* zone =
                     i_cal_timezone_get_builtin_timezone(item.timeZoneLocation.c_str());
-                zoneReady = zone && e_cal_client_add_timezone_sync(target, zone, cancellable,
-                                                                   &failure);
+                zoneReady =
+                    zone && e_cal_client_add_timezone_sync(target, zone, cancellable, &failure);
             }
             gchar* uid = nullptr;
-            saved = zoneReady && e_cal_client_create_object_sync(target, component,
-                                                                 E_CAL_OPERATION_FLAG_NONE, &uid,
-                                                                 cancellable, &failure);
+            saved = zoneReady &&
+                    e_cal_client_create_object_sync(target, component, E_CAL_OPERATION_FLAG_NONE,
+                                                    &uid, cancellable, &failure);
             g_free(uid);
             g_object_unref(component);
         }
         g_object_unref(calendarComponent);
-        if (!saved) {
-            result.error = messageOf(failure, "The item could not be saved.");
-            // A server that went away is asked for afresh next time.
-            if (!g_cancellable_is_cancelled(cancellable)) {
-                if (item.collection == EdsCollection::taskList) {
-                    g_clear_object(&taskList);
-                } else {
-                    g_clear_object(&calendar);
-                }
-            }
+        if (!saved && again && failure &&
+            g_error_matches(failure, E_CAL_CLIENT_ERROR,
+                            E_CAL_CLIENT_ERROR_OBJECT_ID_ALREADY_EXISTS)) {
+            g_error_free(failure);
+            saved = true;
         }
-        return result;
+        if (saved) return result;
+        return failed(failure, "The calendar server refused to store it.", kNotAnswering);
+    }
+
+    // A server that went away (it restarts on updates and after crashes) is connected to
+    // again, and the save tried once more, before anything is reported.
+    EdsSaveResult save(const EdsItem& item) {
+        Attempt result = attempt(item, false);
+        if (result.outcome == Attempt::lost && !g_cancellable_is_cancelled(cancellable)) {
+            platform::logError("calendar", "connecting again after: " + result.detail);
+            forget(item.collection);
+            result = attempt(item, true);
+        }
+        if (result.outcome == Attempt::saved) return {};
+        // Cancelled: the store is going, and nobody hears the answer.
+        if (g_cancellable_is_cancelled(cancellable)) return {result.text};
+        platform::logError("calendar", "could not save: " + result.detail);
+        // A connection in a bad state is not kept for the next save.
+        forget(item.collection);
+        return {result.text};
     }
 };
 

@@ -8,7 +8,8 @@
 
 namespace velmora::app {
 
-// What one save into the server came to: an empty error when it was saved.
+// What one save into the server came to: an empty error when it was saved, else a sentence
+// for the user (the server's own words go to the log).
 struct EdsSaveResult {
     std::string error;
 };
@@ -39,7 +40,9 @@ class EdsConnection {
     EdsConnection& operator=(const EdsConnection&) = delete;
 
     // Saves `item` into the default collection, connecting first when needed, and then calls
-    // `done` on the connection's thread. Saves run one after another, in order.
+    // `done` on the connection's thread. Saves run one after another, in order. When the
+    // server went away meanwhile (a restart), the save is tried once more on a fresh
+    // connection before it counts as failed.
     void save(EdsItem item, Done done);
 
   private:

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimeZone>
 
+#include <csignal>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +25,7 @@
 #include "ical_reader.h"
 #include "platform/sqlite_defaults_store.h"
 #include "private_session_bus.h"
+#include "qstring_printer.h"
 #include "qt_wait.h"
 #include "reminder_text_cases.h"
 #include "server_reader.h"
@@ -31,12 +36,47 @@ namespace {
 
 using testing::ParsedItem;
 
+constexpr char kCalendarFactoryName[] = "org.gnome.evolution.dataserver.Calendar8";
+
+// The folder of the bus's own service files: the calendar factory's, started through a script
+// that refuses to start it while a "refuse" file is there.
+std::string ownServices() {
+    static const std::string folder = [] {
+        const std::string dir = testing::makeTemporaryFolder("services");
+        QFile system(QString::fromLatin1(testing::kSystemSessionServices) + "/" +
+                     kCalendarFactoryName + ".service");
+        QString factory;
+        if (system.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : system.readAll().split('\n')) {
+                if (line.startsWith("Exec=")) factory = QString::fromUtf8(line.mid(5)).trimmed();
+            }
+        }
+        EXPECT_FALSE(factory.isEmpty()) << "the calendar factory's service file has no Exec";
+        const QString script = QString::fromStdString(dir) + "/calendar-factory";
+        QFile starter(script);
+        EXPECT_TRUE(starter.open(QIODevice::WriteOnly));
+        starter.write(("#!/bin/sh\n[ -e '" + dir + "/refuse' ] && exit 1\nexec " +
+                       factory.toStdString() + " \"$@\"\n")
+                          .c_str());
+        starter.close();
+        starter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile service(QString::fromStdString(dir) + "/" + kCalendarFactoryName + ".service");
+        EXPECT_TRUE(service.open(QIODevice::WriteOnly));
+        service.write(("[D-BUS Service]\nName=" + std::string(kCalendarFactoryName) +
+                       "\nExec=" + script.toStdString() + "\n")
+                          .c_str());
+        return dir;
+    }();
+    return folder;
+}
+
 // The calendar server, started once for the whole program on a bus of its own; it keeps its
-// lists under the temporary home, and ends with the bus when the program does.
+// lists under the temporary home, and ends with the bus when the program does. The bus's own
+// service files come first, so that its calendar factory is the one started.
 testing::PrivateSessionBus& serverBus() {
     static testing::PrivateSessionBus bus = [] {
         testing::useTemporaryHome();
-        return testing::PrivateSessionBus({testing::kSystemSessionServices});
+        return testing::PrivateSessionBus({ownServices(), testing::kSystemSessionServices});
     }();
     static const bool current = [] {
         bus.makeSessionBus();
@@ -67,6 +107,14 @@ class EdsCalendarStoreTest : public ::testing::Test {
 
     template <class Item>
     Saved save(CalendarStore& calendar, const Item& item) {
+        const Saved result = trySave(calendar, item);
+        EXPECT_TRUE(result.saved) << result.error.toStdString();
+        return result;
+    }
+
+    // Saves and waits for the answer, whatever it is.
+    template <class Item>
+    Saved trySave(CalendarStore& calendar, const Item& item) {
         auto result = std::make_shared<Saved>();
         auto done = [result](bool saved, const QString& error) {
             EXPECT_FALSE(result->arrived) << "answered twice";
@@ -82,7 +130,6 @@ class EdsCalendarStoreTest : public ::testing::Test {
         }
         EXPECT_FALSE(result->arrived) << "the save must not wait for the server";
         EXPECT_TRUE(testing::waitUntil([&] { return result->arrived; }, 30000));
-        EXPECT_TRUE(result->saved) << result->error.toStdString();
         EXPECT_TRUE(result->onMainThread);
         return *result;
     }
@@ -101,6 +148,47 @@ class EdsCalendarStoreTest : public ::testing::Test {
 
     std::unique_ptr<platform::DefaultsStore> preferences_;
 };
+
+// The calendar factory as a restart meets it: ended by `signal`, gone from the bus, and not
+// started again until a client asks for it. False when there was none to end.
+bool endCalendarFactory(int signal) {
+    const QString connection = QStringLiteral("factory watcher");
+    bool ended = false;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(
+            QString::fromStdString(serverBus().address()), connection);
+        const QString name = QString::fromLatin1(kCalendarFactoryName);
+        const QDBusReply<uint> pid = bus.interface()->servicePid(name);
+        if (pid.isValid() && pid.value() > 0 &&
+            ::kill(static_cast<pid_t>(pid.value()), signal) == 0) {
+            // The next save must meet a factory that is gone, not one still on its way out.
+            ended = testing::waitUntil(
+                [&] { return !bus.interface()->isServiceRegistered(name).value(); }, 10000);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return ended;
+}
+
+// While it lives, the bus cannot start the calendar factory.
+class FactoryRefused {
+  public:
+    FactoryRefused() { QFile(path()).open(QIODevice::WriteOnly); }
+    ~FactoryRefused() { QFile::remove(path()); }
+
+  private:
+    static QString path() { return QString::fromStdString(ownServices()) + "/refuse"; }
+};
+
+// How many items of the collection have this summary.
+int countWithSummary(EdsCollection collection, const std::string& summary) {
+    int count = 0;
+    const testing::ServerReader reader(collection == EdsCollection::taskList);
+    for (const auto& [uid, text] : reader.items()) {
+        if (testing::parseComponentText(text).text["SUMMARY"] == summary) ++count;
+    }
+    return count;
+}
 
 // Properties the server adds of its own to every item it stores.
 bool isServersOwn(const std::string& name) { return name == "CREATED" || name == "LAST-MODIFIED"; }
@@ -199,6 +287,55 @@ TEST_F(EdsCalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
     EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
     EXPECT_FALSE(item.has("DESCRIPTION"));
     EXPECT_FALSE(item.has("URL"));
+}
+
+TEST_F(EdsCalendarStoreTest, SaveAfterTheServerRestartedIsNotLost) {
+    struct Case {
+        const char* name;
+        int signal;
+        EdsCollection collection;
+    } cases[] = {
+        // The store kept its connection to the factory that was gone, and the first save after
+        // it failed with the bus's own words and was lost.
+        {"factory killed, reminder", SIGKILL, EdsCollection::taskList},
+        {"factory ended, event", SIGTERM, EdsCollection::calendar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto calendar = store();
+        const auto saveOne = [&](const std::string& title) {
+            if (c.collection == EdsCollection::taskList) {
+                return trySave(*calendar, NewReminder{QString::fromStdString(title), "", QUrl()});
+            }
+            NewEvent event;
+            event.title = QString::fromStdString(title);
+            event.start = QDateTime::currentDateTime();
+            event.end = event.start.addSecs(3600);
+            return trySave(*calendar, event);
+        };
+        ASSERT_TRUE(saveOne("Before").saved);
+        ASSERT_TRUE(endCalendarFactory(c.signal));
+        const std::string title = std::string("After: ") + c.name;
+        const Saved after = saveOne(title);
+        EXPECT_TRUE(after.saved) << after.error.toStdString();
+        EXPECT_EQ(countWithSummary(c.collection, title), 1);
+    }
+}
+
+TEST_F(EdsCalendarStoreTest, ServerThatDoesNotComeBackIsReportedInWords) {
+    auto calendar = store();
+    ASSERT_TRUE(save(*calendar, NewReminder{"Before", "", QUrl()}).saved);
+    {
+        const FactoryRefused refused;
+        ASSERT_TRUE(endCalendarFactory(SIGKILL));
+        const Saved lost = trySave(*calendar, NewReminder{"Lost", "", QUrl()});
+        EXPECT_FALSE(lost.saved);
+        // Not the bus's own words ("... without an owner ...").
+        EXPECT_EQ(lost.error, "The calendar server is not answering.");
+    }
+    // Once the server can start again, the same store reaches it.
+    EXPECT_TRUE(save(*calendar, NewReminder{"Back", "", QUrl()}).saved);
+    EXPECT_EQ(countWithSummary(EdsCollection::taskList, "Back"), 1);
 }
 
 TEST_F(EdsCalendarStoreTest, StoreGoneBeforeTheServerAnswersAnswersNothing) {
