@@ -62,10 +62,10 @@ int copyIntoNewFile(int source, int folder, const std::string& name) {
     if (!target) return errno;
     int error = copyContent(source, target.get());
     if (error == 0 && ::fsync(target.get()) != 0) error = errno;
-    if (error != 0) {
-        target.reset();
-        ::unlinkat(folder, name.c_str(), 0);
-    }
+    // A late write error (network file systems) shows only at the close. EINTR leaves the
+    // descriptor closed on Linux.
+    if (::close(target.release()) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) ::unlinkat(folder, name.c_str(), 0);
     return error;
 }
 

@@ -116,6 +116,11 @@ Expected<std::string> moveIntoFolder(const OpenTransfer& transfer, int downloads
                                      const std::string& name) {
     const std::string part = transferFileName(transfer.token, kPartSuffix);
     const NameParts parts = splitExtension(name);
+    // The chunks' writes were each checked; the file goes into Downloads only once they are
+    // on the disk too, so that a crash cannot leave an empty file under the user's name.
+    if (::fsync(transfer.part.get()) != 0) {
+        return HandlerError::fromErrno("Could not write the transfer file", errno);
+    }
     bool copying = false;
     for (unsigned n = 1; n < std::numeric_limits<unsigned>::max(); ++n) {
         const std::string candidate = candidateName(parts, name, n);

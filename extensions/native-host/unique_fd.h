@@ -24,6 +24,9 @@ class UniqueFd {
     bool valid() const { return fd_ >= 0; }
     explicit operator bool() const { return valid(); }
 
+    // Gives up the descriptor without closing it, for a caller that checks the close.
+    int release() { return std::exchange(fd_, -1); }
+
     // Closes the descriptor held, dropping a close error, and holds `fd` instead.
     void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);

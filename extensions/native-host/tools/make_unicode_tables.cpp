@@ -125,8 +125,12 @@ int main(int argc, char** argv) {
         std::fprintf(out, "    {0x%X, 0x%X},\n", static_cast<unsigned>(range.first), range.value);
     }
     std::fprintf(out, "};\n");
-    if (std::fclose(out) != 0 || std::rename(temporary.c_str(), argv[1]) != 0) {
+    // A write that failed on the way (a full disk) leaves the stream's error set, and the
+    // close reports only what was still buffered.
+    const bool written = std::ferror(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), argv[1]) != 0) {
         std::perror(argv[1]);
+        std::remove(temporary.c_str());
         return 1;
     }
     return 0;

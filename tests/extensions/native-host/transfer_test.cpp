@@ -19,6 +19,7 @@
 #include "host_process.h"
 #include "host_tree.h"
 #include "shared/json.h"
+#include "small_tmpfs.h"
 #include "temporary_home.h"
 
 namespace velmora::testing {
@@ -355,6 +356,17 @@ TEST_F(TransferTest, MovesAcrossFileSystems) {
     EXPECT_EQ(readFile(other / "big.bin"), "taken");
     EXPECT_EQ(transferFiles(), std::vector<std::string>{});
     fs::remove_all(other);
+}
+
+TEST_F(TransferTest, DownloadsWithoutRoomForTheFileGetNoPartOfIt) {
+    const SmallTmpfs disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const fs::path downloads = fs::path(disk.path()) / "Downloads";
+    HostProcess::Options options;
+    options.environment["XDG_DOWNLOAD_DIR"] = downloads.string();
+    const Json reply = sendFile("big.bin", randomBytes(256 * 1024, 3), options);
+    EXPECT_EQ(reply.value("ok", true), false) << reply.dump();
+    EXPECT_TRUE(fs::is_empty(downloads));
 }
 
 TEST_F(TransferTest, PurgesStaleTransfersAsAWhole) {
