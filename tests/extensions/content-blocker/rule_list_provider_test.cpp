@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "small_tmpfs.h"
 #include "temporary_home.h"
 
 namespace velmora::content_blocker {
@@ -82,6 +83,29 @@ TEST_F(RuleListProviderTest, UnwritableGeneratedFileFallsBackAndLeavesNoTemporar
     const auto reply = provideRuleList(sources_);
     EXPECT_EQ(reply.source, Source::bundled);
     EXPECT_EQ(logLines_.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(sources_.generatedFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"blockerList.json"});
+}
+
+TEST_F(RuleListProviderTest, FullDiskKeepsTheLastGeneratedListAndFallsBack) {
+    const velmora::testing::SmallTmpfs disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    sources_.generatedFolder = disk.path() + "/velmora";
+    writeBundled("[ {\"a\": 1} ]");
+    ASSERT_EQ(provideRuleList(sources_).source, Source::generated);
+    const fs::path generated = sources_.generatedFolder + "/blockerList.json";
+    const auto before = fs::file_size(generated);
+    ASSERT_TRUE(disk.fill());
+
+    writeBundled("[ {\"a\": 1}, {\"b\": 2} ]");
+    const auto reply = provideRuleList(sources_);
+    EXPECT_EQ(reply.source, Source::bundled);
+    EXPECT_EQ(logLines_.size(), 1u);
+    // Neither a shortened list nor a temporary is left behind.
+    EXPECT_EQ(fs::file_size(generated), before);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(sources_.generatedFolder)) {
         names.push_back(entry.path().filename().string());

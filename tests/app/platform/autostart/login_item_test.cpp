@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <memory>
 
+#include "small_tmpfs.h"
 #include "temporary_home.h"
 
 namespace velmora::app {
@@ -163,6 +165,23 @@ TEST(LoginItemTest, AnEntryThatLinksElsewhereIsReplacedNotWrittenThrough) {
     EXPECT_TRUE(item.setEnabled(false));
     EXPECT_FALSE(QFileInfo(item.entryPath()).isSymLink());
     EXPECT_EQ(read(outside), "keep me");
+}
+
+TEST(LoginItemTest, AFullDiskKeepsTheEntryThatWasThere) {
+    const testing::SmallTmpfs disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const QString autostart = QString::fromStdString(disk.path()) + "/autostart";
+    XdgAutostartLoginItem before(autostart, "/opt/old/velmora");
+    ASSERT_TRUE(before.setEnabled(true));
+    const QString entry = read(before.entryPath());
+    ASSERT_TRUE(disk.fill());
+
+    XdgAutostartLoginItem after(autostart, "/opt/new/velmora");
+    EXPECT_FALSE(after.setEnabled(true));
+    EXPECT_EQ(read(after.entryPath()), entry);
+    // No temporary left behind.
+    EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"velmora.desktop"});
 }
 
 }  // namespace
