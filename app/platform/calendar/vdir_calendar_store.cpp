@@ -22,6 +22,7 @@ namespace velmora::app {
 namespace {
 
 constexpr unsigned kFolderMode = 0700;
+// Private like the folder that holds them.
 constexpr mode_t kItemMode = 0600;
 
 // Whether `path` is, or could be made as, a folder this user can write: it or its nearest

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <csignal>
 #include <map>
@@ -180,6 +181,11 @@ class FactoryRefused {
     static QString path() { return QString::fromStdString(ownServices()) + "/refuse"; }
 };
 
+// A title no earlier run of a test gave an item: the server keeps every item the program saved.
+std::string uniqueTitle(const std::string& title) {
+    return title + " " + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
 // How many items of the collection have this summary.
 int countWithSummary(EdsCollection collection, const std::string& summary) {
     int count = 0;
@@ -315,7 +321,7 @@ TEST_F(EdsCalendarStoreTest, SaveAfterTheServerRestartedIsNotLost) {
         };
         ASSERT_TRUE(saveOne("Before").saved);
         ASSERT_TRUE(endCalendarFactory(c.signal));
-        const std::string title = std::string("After: ") + c.name;
+        const std::string title = uniqueTitle(std::string("After: ") + c.name);
         const Saved after = saveOne(title);
         EXPECT_TRUE(after.saved) << after.error.toStdString();
         EXPECT_EQ(countWithSummary(c.collection, title), 1);
@@ -334,8 +340,9 @@ TEST_F(EdsCalendarStoreTest, ServerThatDoesNotComeBackIsReportedInWords) {
         EXPECT_EQ(lost.error, "The calendar server is not answering.");
     }
     // Once the server can start again, the same store reaches it.
-    EXPECT_TRUE(save(*calendar, NewReminder{"Back", "", QUrl()}).saved);
-    EXPECT_EQ(countWithSummary(EdsCollection::taskList, "Back"), 1);
+    const std::string back = uniqueTitle("Back");
+    EXPECT_TRUE(save(*calendar, NewReminder{QString::fromStdString(back), "", QUrl()}).saved);
+    EXPECT_EQ(countWithSummary(EdsCollection::taskList, back), 1);
 }
 
 TEST_F(EdsCalendarStoreTest, StoreGoneBeforeTheServerAnswersAnswersNothing) {
