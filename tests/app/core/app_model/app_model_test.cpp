@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +237,51 @@ TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
         ASSERT_TRUE(waitUntil([&] { return activations.count() == launch.activations; }));
         EXPECT_EQ(model.selection(), Destination::module(*launch.selected));
     }
+}
+
+// Open routes an address as a launch with it would, and anything but an address of the app's
+// own scheme only brings the app forward (routing reads the path alone).
+TEST_F(AppModelTest, TheRunningAppOpensOnlyItsOwnAddresses) {
+    AppModel model(environment_);
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    QObject::connect(&instance, &SingleInstance::openRequested, &model, &AppModel::open);
+    QSignalSpy activations(&instance, &SingleInstance::activateRequested);
+    // Another peer, as the helper is: a call on this process's own connection stays inside it.
+    QDBusConnection caller =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    ASSERT_TRUE(caller.isConnected());
+
+    struct Call {
+        const char* fault;
+        QStringList uris;
+        Module selected;
+        int activations;
+    } calls[] = {
+        {"an address of the app not routed", {"velmora://open/vigilon"}, Module::vigilon, 0},
+        {"another scheme routed by its path",
+         {"https://example.com/converter"},
+         Module::vigilon,
+         1},
+        {"a malformed address routed", {"velmora://open/con verter"}, Module::vigilon, 2},
+        {"nothing to open left the app behind", {}, Module::vigilon, 3},
+        {"the app's address among others lost",
+         {"file:///tmp/x", "velmora://open/stillhour"},
+         Module::stillhour,
+         3},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.fault);
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            kAppBusName, kAppObjectPath, kApplicationInterface, QStringLiteral("Open"));
+        message << call.uris << QVariantMap();
+        QDBusPendingCallWatcher answer(caller.asyncCall(message));
+        ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+        EXPECT_FALSE(answer.isError()) << answer.error().message().toStdString();
+        EXPECT_EQ(activations.count(), call.activations);
+        EXPECT_EQ(model.selection(), Destination::module(call.selected));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
 }
 
 QByteArray framed(const QJsonObject& message) {
