@@ -195,6 +195,8 @@ TEST_F(AppModelTest, EqualAssignmentsTellNoObserver) {
     EXPECT_TRUE(model.pendingNewScript());
 }
 
+QByteArray framed(const QJsonObject& message);
+
 // A second launch of the built app finds this process holding the app's name, hands over its
 // address and exits; this process then shows the named tool.
 TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
@@ -239,6 +241,7 @@ TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
     }
 }
 
+// What the extensions' helper now asks of the running app instead of starting a second one:
 // Open routes an address as a launch with it would, and anything but an address of the app's
 // own scheme only brings the app forward (routing reads the path alone).
 TEST_F(AppModelTest, TheRunningAppOpensOnlyItsOwnAddresses) {
@@ -282,6 +285,43 @@ TEST_F(AppModelTest, TheRunningAppOpensOnlyItsOwnAddresses) {
         EXPECT_EQ(model.selection(), Destination::module(call.selected));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+}
+
+// The built helper hands a request to the running app (this process) over the bus.
+TEST_F(AppModelTest, TheHelperHandsItsRequestsToTheRunningApp) {
+    AppModel model(environment_);
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    QObject::connect(&instance, &SingleInstance::openRequested, &model, &AppModel::open);
+    QSignalSpy activations(&instance, &SingleInstance::activateRequested);
+
+    struct Request {
+        QJsonObject message;
+        Module selected;
+        int activations;
+    } requests[] = {
+        {{{"action", "openApp"}, {"section", "stillhour"}}, Module::stillhour, 0},
+        {{{"action", "sendToApp"}, {"target", "notes"}, {"text", "n"}}, Module::stillhour, 1},
+        {{{"action", "sendToApp"}, {"target", "reminders"}, {"text", "r"}}, Module::stillhour, 1},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(QJsonDocument(request.message).toJson().toStdString());
+        QProcess host;
+        host.start(buildPath("libexec/velmora/reelsweep"), {});
+        ASSERT_TRUE(host.waitForStarted());
+        host.write(framed(request.message));
+        host.closeWriteChannel();
+        // The event loop must run while the helper waits: its call is answered by this process.
+        ASSERT_TRUE(waitUntil([&] { return host.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(QJsonDocument::fromJson(host.readAllStandardOutput().mid(4)).object(),
+                  (QJsonObject{{"ok", true}}));
+        EXPECT_TRUE(waitUntil([&] {
+            return activations.count() == request.activations &&
+                   model.selection() == Destination::module(request.selected);
+        }));
+        EXPECT_EQ(activations.count(), request.activations);
+        EXPECT_EQ(model.selection(), Destination::module(request.selected));
+    }
 }
 
 QByteArray framed(const QJsonObject& message) {
