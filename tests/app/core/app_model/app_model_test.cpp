@@ -337,7 +337,7 @@ QByteArray framed(const QJsonObject& message) {
 TEST_F(AppModelTest, ANativeHostRequestReachesTheRunningAppOnce) {
     grantReminders();
     AppModel model(environment_);
-    // Holding the app's name makes the app the host launches hand over and exit.
+    // Holding the app's name makes this process the running app: the host starts no other.
     SingleInstance instance;
     ASSERT_TRUE(instance.claim());
 
