@@ -2,25 +2,40 @@
 // - one "get" from a cold start, median over many runs, next to `int main() {}` (goal: ≤ 4x);
 // - "get" round trips on one open connection (goal: ≥ 50,000 per second);
 // - a 256 MiB file sent in 1 MiB chunks on one connection: decoded throughput next to
-//   `base64 -d` on the same data (goal: ≥ half), and the host's peak memory (goal: < 32 MiB).
+//   `base64 -d` on the same data (goal: ≥ half), and the host's peak memory (goal: < 32 MiB);
+// - with the app running (a stand-in owns its name on the session bus): "sendToApp" and
+//   "openApp" next to "set", each answered on one connection, with the programs the host
+//   started for them and what those cost (goal: none started, replies within 2x of "set").
 // Everything happens in a private temporary home.
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "extensions/native-host/base64.h"
+#include "platform/notify_center.h"
+#include "platform/sqlite_defaults_store.h"
+#include "shared/app_group.h"
 #include "shared/json.h"
+#include "shared/send_queue.h"
+#include "stand_in_app.h"
 
 namespace velmora::bench {
 namespace {
@@ -33,6 +48,8 @@ constexpr int kColdStartRuns = 400;
 constexpr double kRoundTripSeconds = 3.0;
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 constexpr std::size_t kFileBytes = 256 * kChunkBytes;
+// Each request of the old road started a whole app: a few dozen show its cost.
+constexpr int kHandoverRequests = 40;
 
 constexpr char kGet[] = R"({"action":"get","key":"duskveil"})";
 // A record of typical size, so that "get" reads and parses something real.
@@ -224,6 +241,116 @@ void benchTransfer(const Home& home) {
         verdict(peakMiB < 32));
 }
 
+// What the programs a host started cost: they are this process's children once the host is
+// gone, since it is their subreaper.
+struct Descendants {
+    int count = 0;
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+};
+
+Descendants reapDescendants() {
+    Descendants found;
+    rusage usage{};
+    int status = 0;
+    for (;;) {
+        if (::wait4(-1, &status, 0, &usage) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        ++found.count;
+        found.cpuSeconds +=
+            static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        found.peakKiB = std::max(found.peakKiB, usage.ru_maxrss);
+    }
+    return found;
+}
+
+void benchHandover(const Home& home) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus) {
+        std::printf("app running: skipped, no session bus (scripts/bench provides one)\n");
+        return;
+    }
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) std::abort();
+    testing::StandInApp app(true);
+    if (!app.serving()) std::abort();
+    ChildProcess::Options options = home.process;
+    options.environment.set.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
+    // An app started on the old road must not need a display to hand over and exit.
+    options.environment.set.push_back("QT_QPA_PLATFORM=offscreen");
+    // The host's shared suite, opened here as the app opens it: between requests, and untimed,
+    // the queue is drained as the running app drains it, so that every request meets the short
+    // queue it would meet in use.
+    ::setenv("XDG_CONFIG_HOME", (home.root / "config").c_str(), 1);
+    const auto suite = platform::openDefaultsSuite(appGroupIdentifier());
+    if (!suite) std::abort();
+    SendQueue queue(*suite, platform::processNotifyCenter());
+
+    struct Kind {
+        const char* label;
+        std::function<std::string(int)> message;
+        std::vector<double> replies;
+    } kinds[] = {
+        // A value that differs each time, so that every "set" is a write, as every request is.
+        {"\"set\"",
+         [](int i) {
+             return R"({"action":"set","key":"duskveil","value":{"enabled":true,"brightness":)" +
+                    std::to_string(i) + "}}";
+         },
+         {}},
+        {"\"sendToApp\" reminders",
+         [](int) { return R"({"action":"sendToApp","target":"reminders","text":"r"})"; },
+         {}},
+        {"\"sendToApp\" notes",
+         [](int) { return R"({"action":"sendToApp","target":"notes","text":"n"})"; },
+         {}},
+        {"\"openApp\"", [](int) { return R"({"action":"openApp","section":"vigilon"})"; }, {}},
+    };
+    {
+        // One connection per kind, taken in turns, so that every kind meets the same disk and
+        // the same load.
+        std::vector<std::unique_ptr<ChildProcess>> hosts;
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            hosts.push_back(std::make_unique<ChildProcess>(
+                std::vector<std::string>{VELMORA_HOST_PATH}, options));
+        }
+        for (int i = 0; i < kHandoverRequests; ++i) {
+            for (std::size_t k = 0; k < std::size(kinds); ++k) {
+                const std::string request = kinds[k].message(i);
+                const double start = nowSeconds();
+                hosts[k]->sendFramed(request);
+                if (hosts[k]->receiveFramed() != R"({"ok":true})") std::abort();
+                kinds[k].replies.push_back(nowSeconds() - start);
+                queue.takeAll();
+            }
+        }
+        for (auto& host : hosts) {
+            host->closeInput();
+            host->wait();
+        }
+    }
+    const Descendants started = reapDescendants();
+
+    const double set = median(kinds[0].replies);
+    std::printf("app running, %d requests of each kind, median reply: \"set\" %.3f ms",
+                kHandoverRequests, set * 1e3);
+    bool fastEnough = true;
+    for (std::size_t k = 1; k < std::size(kinds); ++k) {
+        const double ratio = median(kinds[k].replies) / set;
+        fastEnough = fastEnough && ratio <= 2;
+        std::printf(", %s %.3f ms (%.2fx)", kinds[k].label, median(kinds[k].replies) * 1e3, ratio);
+    }
+    std::printf(" (goal <= 2x \"set\": %s)\n", verdict(fastEnough));
+    std::printf(
+        "app running, programs the host started for the %d requests for the app: %d, %.1f ms "
+        "CPU each, peak %.1f MiB (goal none: %s)\n",
+        kHandoverRequests * 3, started.count,
+        started.count ? started.cpuSeconds * 1e3 / started.count : 0.0,
+        static_cast<double>(started.peakKiB) / 1024, verdict(started.count == 0));
+}
+
 }  // namespace
 }  // namespace velmora::bench
 
@@ -234,6 +361,7 @@ int main() {
     benchColdStart(home);
     benchRoundTrips(home);
     benchTransfer(home);
+    benchHandover(home);
     std::error_code ignored;
     std::filesystem::remove_all(home.root, ignored);
     return 0;

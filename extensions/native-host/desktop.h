@@ -17,8 +17,8 @@ class Desktop {
     // be started.
     virtual bool openInApp(const std::string& url) = 0;
 
-    // Starts the app, bringing it to the front only with `activates`. The outcome is not
-    // observed.
+    // Starts the app, or reaches the one already running, bringing it to the front only with
+    // `activates`. The outcome is not observed.
     virtual void launchApp(bool activates) = 0;
 
     // Shows the file at the absolute `path` in the file manager, or at least its folder. The

@@ -1,4 +1,5 @@
-// The desktop of a Linux session: xdg-open, the app next to this helper, the file manager.
+// The desktop of a Linux session: xdg-open, the app (running, or next to this helper), the file
+// manager.
 #pragma once
 
 #include <string>
@@ -13,9 +14,12 @@ class LinuxDesktop final : public Desktop {
   public:
     // Runs `xdg-open <url>`.
     bool openUrl(const std::string& url) override;
-    // Runs the app found relative to this executable with `url` as its argument.
+    // Hands `url` to the app running on the session bus; when none answers, runs the app found
+    // relative to this executable with `url` as its argument.
     bool openInApp(const std::string& url) override;
-    // Runs the app found relative to this executable, with "--background" unless `activates`.
+    // Activates the app running on the session bus (with `activates`) or leaves it be; when
+    // none runs or answers, runs the app found relative to this executable, with
+    // "--background" unless `activates`.
     void launchApp(bool activates) override;
     // Asks the file manager over the session bus; else opens the file's folder with xdg-open,
     // when that is an existing folder (never the file itself, nor anything else).

@@ -79,6 +79,12 @@ VELMORA_FORWARD(int, sd_bus_message_readv, -ENOSYS,
 VELMORA_FORWARD(int, sd_bus_message_enter_container, -ENOSYS,
                 (sd_bus_message * message, char type, const char* contents),
                 (message, type, contents))
+VELMORA_FORWARD(int, sd_bus_message_set_auto_start, -ENOSYS,
+                (sd_bus_message * message, int autoStart), (message, autoStart))
+VELMORA_FORWARD(int, sd_bus_call, -ENOSYS,
+                (sd_bus * bus, sd_bus_message* message, std::uint64_t usec, sd_bus_error* error,
+                 sd_bus_message** reply),
+                (bus, message, usec, error, reply))
 VELMORA_FORWARD(int, sd_bus_message_set_expect_reply, -ENOSYS,
                 (sd_bus_message * message, int expectReply), (message, expectReply))
 VELMORA_FORWARD(const char*, sd_bus_message_get_path, nullptr, (sd_bus_message * message),

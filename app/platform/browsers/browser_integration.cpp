@@ -9,6 +9,7 @@
 #include <fstream>
 #include <utility>
 
+#include "app/core/catalogue/velmora_extension.h"
 #include "app/platform/browsers/browser_profiles.h"
 #include "app/platform/browsers/default_browser.h"
 #include "app/platform/browsers/extension_page.h"
@@ -41,10 +42,19 @@ std::string onPath(const std::string& name) {
     return {};
 }
 
-// The bundle's name as the page shows it: what follows the last dot of its identifier.
-std::string bundleName(const std::string& bundleIdentifier) {
+// What follows the last dot of the bundle's identifier: the page's file name carries it.
+std::string bundleKey(const std::string& bundleIdentifier) {
     const auto dot = bundleIdentifier.rfind('.');
     return dot == std::string::npos ? bundleIdentifier : bundleIdentifier.substr(dot + 1);
+}
+
+// The extension's name as the app's own pages show it, so that the page the browser opens
+// speaks of the same thing; the bare key for a bundle the catalogue does not know.
+std::string bundleTitle(const std::string& bundleIdentifier) {
+    if (!bundleIdentifier.starts_with(kBundleIdentifierPrefix)) return bundleKey(bundleIdentifier);
+    const auto extension = parseRawValue<VelmoraExtension>(
+        std::string_view(bundleIdentifier).substr(kBundleIdentifierPrefix.size()));
+    return extension ? std::string(title(*extension)) : bundleKey(bundleIdentifier);
 }
 
 }  // namespace
@@ -116,8 +126,8 @@ std::optional<std::vector<std::string>> LinuxBrowserIntegration::commandFor(
     if (browser->family == BrowserFamily::firefox) {
         return std::vector<std::string>{program, "about:addons"};
     }
-    const auto page =
-        writeExtensionPage(pageFolder_, *browser, bundleName(bundleIdentifier), ids.chromium);
+    const auto page = writeExtensionPage(pageFolder_, *browser, bundleKey(bundleIdentifier),
+                                         bundleTitle(bundleIdentifier), ids.chromium);
     std::vector<std::string> command{program};
     if (!profile.empty()) command.push_back("--profile-directory=" + profile);
     // Without the page the browser still opens, in the right profile: the button never does

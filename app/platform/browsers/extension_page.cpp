@@ -1,9 +1,11 @@
 #include "app/platform/browsers/extension_page.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 
@@ -70,10 +72,10 @@ onclick="this.select()"></p>
 </body></html>
 )page";
 
-std::string pageText(const KnownBrowser& browser, const std::string& extensionName,
+std::string pageText(const KnownBrowser& browser, const std::string& extensionTitle,
                      const std::string& address) {
     const std::pair<std::string_view, std::string> values[] = {
-        {"{name}", escapedHtml(extensionName)},
+        {"{name}", escapedHtml(extensionTitle)},
         {"{browser}", escapedHtml(browser.name)},
         {"{address}", escapedHtml(address)},
     };
@@ -100,6 +102,80 @@ std::string pageText(const KnownBrowser& browser, const std::string& extensionNa
     return page;
 }
 
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_;
+};
+
+// The folder itself, not a link planted in its place, owned by this user and made private
+// again when it was found open to others: the page is written by name inside it.
+UniqueFd openPrivateFolder(const std::string& folder) {
+    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!directory) return directory;
+    struct stat info {};
+    if (::fstat(directory.get(), &info) != 0 || info.st_uid != ::geteuid()) return UniqueFd(-1);
+    if ((info.st_mode & 07777) != 0700 && ::fchmod(directory.get(), 0700) != 0) {
+        return UniqueFd(-1);
+    }
+    return directory;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A name nobody can have planted a link at in advance.
+std::string unpredictableName(const std::string& name) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char noise[12];
+    std::string suffix;
+    if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return {};
+    for (const unsigned char byte : noise) suffix += kLetters[byte % (sizeof kLetters - 1)];
+    return "." + name + "." + suffix;
+}
+
+// Replaces `name` in `directory` through a temporary file that only this call created (it
+// never opens what it did not make) and a rename, so that a browser reads the old page or
+// the new one. False when anything failed; no temporary is left behind.
+bool replaceFile(int directory, const std::string& name, std::string_view bytes) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string temporary = unpredictableName(name);
+        if (temporary.empty()) return false;
+        const int fd = ::openat(directory, temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        bool ok = writeAll(fd, bytes);
+        ok = ::close(fd) == 0 && ok;
+        if (ok) ok = ::renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
+        if (!ok) ::unlinkat(directory, temporary.c_str(), 0);
+        return ok;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string chromiumExtensionsAddress(const std::string& chromiumId) {
@@ -108,27 +184,23 @@ std::string chromiumExtensionsAddress(const std::string& chromiumId) {
 
 std::optional<std::string> writeExtensionPage(const std::string& folder,
                                               const KnownBrowser& browser,
-                                              const std::string& extensionName,
+                                              const std::string& fileKey,
+                                              const std::string& extensionTitle,
                                               const std::string& chromiumId) {
-    if (folder.empty() || !platform::makeFolders(folder, 0700)) return std::nullopt;
-    // One page per extension, so that a second click cannot change a page a browser is still
-    // about to open.
-    const std::string path = folder + "/extension-" + extensionName + ".html";
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << pageText(browser, extensionName, chromiumExtensionsAddress(chromiumId));
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return std::nullopt;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // The key names a file in the folder, nothing more: no path, no hidden file.
+    if (fileKey.empty() || fileKey.find('/') != std::string::npos || fileKey.front() == '.') {
         return std::nullopt;
     }
-    return fileAddress(path);
+    if (folder.empty() || !platform::makeFolders(folder, 0700)) return std::nullopt;
+    const UniqueFd directory = openPrivateFolder(folder);
+    if (!directory) return std::nullopt;
+    // One page per extension, so that a second click cannot change a page a browser is still
+    // about to open.
+    const std::string name = "extension-" + fileKey + ".html";
+    const std::string page =
+        pageText(browser, extensionTitle, chromiumExtensionsAddress(chromiumId));
+    if (!replaceFile(directory.get(), name, page)) return std::nullopt;
+    return fileAddress(folder + "/" + name);
 }
 
 }  // namespace velmora::app

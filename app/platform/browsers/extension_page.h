@@ -14,12 +14,14 @@ struct KnownBrowser;
 // extensions when `chromiumId` is empty.
 std::string chromiumExtensionsAddress(const std::string& chromiumId);
 
-// Writes the page for `extensionName` into `folder` (made, private to the user, when missing)
-// through a temporary file and a rename. Its file:// address, or none when it could not be
-// written.
+// Writes the page for the extension titled `extensionTitle` (as the app's pages name it) into
+// `folder` as extension-<fileKey>.html. The folder is made when missing and kept private to
+// the user (0700, also when it was found otherwise); a link in place of the folder or of any
+// file in it is never followed. Its file:// address, or none when it could not be written.
 std::optional<std::string> writeExtensionPage(const std::string& folder,
                                               const KnownBrowser& browser,
-                                              const std::string& extensionName,
+                                              const std::string& fileKey,
+                                              const std::string& extensionTitle,
                                               const std::string& chromiumId);
 
 }  // namespace velmora::app

@@ -11,7 +11,7 @@
 namespace velmora::app {
 namespace {
 
-constexpr char kApplicationInterface[] = "org.freedesktop.Application";
+constexpr char kAppScheme[] = "velmora";
 
 }  // namespace
 
@@ -26,9 +26,18 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
   public slots:
     void Activate(const QVariantMap& /*platformData*/) { emit owner_->activateRequested(); }
 
+    // As a launch with these arguments would: only addresses of the app's own scheme are
+    // routed (any other host would select a tool, since routing reads the path alone), and
+    // with none of them the app just comes forward.
     void Open(const QStringList& uris, const QVariantMap& /*platformData*/) {
-        if (uris.isEmpty()) emit owner_->activateRequested();
-        for (const QString& uri : uris) emit owner_->openRequested(QUrl(uri));
+        bool opened = false;
+        for (const QString& uri : uris) {
+            const QUrl url(uri, QUrl::StrictMode);
+            if (!url.isValid() || url.scheme() != QLatin1String(kAppScheme)) continue;
+            emit owner_->openRequested(url);
+            opened = true;
+        }
+        if (!opened) emit owner_->activateRequested();
     }
 
     // The app declares no actions; activating one only brings the app forward.

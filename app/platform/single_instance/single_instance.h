@@ -6,10 +6,9 @@
 #include <QString>
 #include <QUrl>
 
-namespace velmora::app {
+#include "shared/app_bus_names.h"
 
-inline constexpr char kAppBusName[] = "com.quornest.velmora";
-inline constexpr char kAppObjectPath[] = "/com/quornest/velmora";
+namespace velmora::app {
 
 class SingleInstance : public QObject {
     Q_OBJECT

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +195,8 @@ TEST_F(AppModelTest, EqualAssignmentsTellNoObserver) {
     EXPECT_TRUE(model.pendingNewScript());
 }
 
+QByteArray framed(const QJsonObject& message);
+
 // A second launch of the built app finds this process holding the app's name, hands over its
 // address and exits; this process then shows the named tool.
 TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
@@ -236,6 +241,89 @@ TEST_F(AppModelTest, ASecondLaunchHandsItsAddressToTheRunningApp) {
     }
 }
 
+// What the extensions' helper now asks of the running app instead of starting a second one:
+// Open routes an address as a launch with it would, and anything but an address of the app's
+// own scheme only brings the app forward (routing reads the path alone).
+TEST_F(AppModelTest, TheRunningAppOpensOnlyItsOwnAddresses) {
+    AppModel model(environment_);
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    QObject::connect(&instance, &SingleInstance::openRequested, &model, &AppModel::open);
+    QSignalSpy activations(&instance, &SingleInstance::activateRequested);
+    // Another peer, as the helper is: a call on this process's own connection stays inside it.
+    QDBusConnection caller =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    ASSERT_TRUE(caller.isConnected());
+
+    struct Call {
+        const char* fault;
+        QStringList uris;
+        Module selected;
+        int activations;
+    } calls[] = {
+        {"an address of the app not routed", {"velmora://open/vigilon"}, Module::vigilon, 0},
+        {"another scheme routed by its path",
+         {"https://example.com/converter"},
+         Module::vigilon,
+         1},
+        {"a malformed address routed", {"velmora://open/con verter"}, Module::vigilon, 2},
+        {"nothing to open left the app behind", {}, Module::vigilon, 3},
+        {"the app's address among others lost",
+         {"file:///tmp/x", "velmora://open/stillhour"},
+         Module::stillhour,
+         3},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.fault);
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            kAppBusName, kAppObjectPath, kApplicationInterface, QStringLiteral("Open"));
+        message << call.uris << QVariantMap();
+        QDBusPendingCallWatcher answer(caller.asyncCall(message));
+        ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+        EXPECT_FALSE(answer.isError()) << answer.error().message().toStdString();
+        EXPECT_EQ(activations.count(), call.activations);
+        EXPECT_EQ(model.selection(), Destination::module(call.selected));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+}
+
+// The built helper hands a request to the running app (this process) over the bus.
+TEST_F(AppModelTest, TheHelperHandsItsRequestsToTheRunningApp) {
+    AppModel model(environment_);
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    QObject::connect(&instance, &SingleInstance::openRequested, &model, &AppModel::open);
+    QSignalSpy activations(&instance, &SingleInstance::activateRequested);
+
+    struct Request {
+        QJsonObject message;
+        Module selected;
+        int activations;
+    } requests[] = {
+        {{{"action", "openApp"}, {"section", "stillhour"}}, Module::stillhour, 0},
+        {{{"action", "sendToApp"}, {"target", "notes"}, {"text", "n"}}, Module::stillhour, 1},
+        {{{"action", "sendToApp"}, {"target", "reminders"}, {"text", "r"}}, Module::stillhour, 1},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(QJsonDocument(request.message).toJson().toStdString());
+        QProcess host;
+        host.start(buildPath("libexec/velmora/reelsweep"), {});
+        ASSERT_TRUE(host.waitForStarted());
+        host.write(framed(request.message));
+        host.closeWriteChannel();
+        // The event loop must run while the helper waits: its call is answered by this process.
+        ASSERT_TRUE(waitUntil([&] { return host.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(QJsonDocument::fromJson(host.readAllStandardOutput().mid(4)).object(),
+                  (QJsonObject{{"ok", true}}));
+        EXPECT_TRUE(waitUntil([&] {
+            return activations.count() == request.activations &&
+                   model.selection() == Destination::module(request.selected);
+        }));
+        EXPECT_EQ(activations.count(), request.activations);
+        EXPECT_EQ(model.selection(), Destination::module(request.selected));
+    }
+}
+
 QByteArray framed(const QJsonObject& message) {
     const QByteArray json = QJsonDocument(message).toJson(QJsonDocument::Compact);
     const auto length = static_cast<std::uint32_t>(json.size());
@@ -249,7 +337,7 @@ QByteArray framed(const QJsonObject& message) {
 TEST_F(AppModelTest, ANativeHostRequestReachesTheRunningAppOnce) {
     grantReminders();
     AppModel model(environment_);
-    // Holding the app's name makes the app the host launches hand over and exit.
+    // Holding the app's name makes this process the running app: the host starts no other.
     SingleInstance instance;
     ASSERT_TRUE(instance.claim());
 

@@ -209,6 +209,25 @@ TEST(BrowserIntegrationTest, ThePageForAnExtensionWithoutAChromiumIdLeadsToTheWh
     EXPECT_NE(page.find("value=\"chrome://extensions/\""), std::string::npos) << page;
 }
 
+// The page speaks of the extension as the app's pages do, not by its bundle's key.
+TEST(BrowserIntegrationTest, ThePageNamesTheExtensionAsTheAppsPagesDo) {
+    UserFolders setup;
+    FakeBrowsers browsers;
+    browsers.install("chromium");
+    BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
+    const std::string relaypost = "com.quornest.velmora.Relaypost";
+    LinuxBrowserIntegration integration(profiles, {{relaypost, {testing::kFixtureChromiumId, ""}}},
+                                        {setup.mimeapps}, setup.pages);
+    const auto command = integration.commandFor(relaypost);
+    ASSERT_TRUE(command);
+    ASSERT_EQ(command->size(), 2u);
+    EXPECT_EQ(command->back(), "file://" + setup.pages + "/extension-Relaypost.html");
+    const std::string page = readAll(command->back().substr(7));
+    EXPECT_NE(page.find("<h1>Send to Desktop Apps in Chromium</h1>"), std::string::npos) << page;
+    EXPECT_NE(page.find("turn Send to Desktop Apps on or off"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Relaypost"), std::string::npos) << page;
+}
+
 // The button must not do nothing: where our page cannot be written (a file stands where its
 // folder belongs), the browser still opens, in the profile that holds the extension.
 TEST(BrowserIntegrationTest, WithoutItsPageTheBrowserStillOpensInThatProfile) {

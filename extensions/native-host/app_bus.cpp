@@ -1,0 +1,93 @@
+#include "extensions/native-host/app_bus.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "shared/app_bus_names.h"
+
+namespace velmora::nativehost {
+namespace {
+
+constexpr char kBusService[] = "org.freedesktop.DBus";
+constexpr char kBusPath[] = "/org/freedesktop/DBus";
+// The app answers from its event loop, which a busy start-up (the window, the web engine) can
+// hold for a moment; longer than this and it is treated as not answering.
+constexpr std::uint64_t kCallTimeoutMicroseconds = 5'000'000;
+
+struct MessageUnref {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+// One connection for the life of the host, made on first use: a browser that keeps the port
+// open sends many requests, and connecting costs more than the call itself. Null without a
+// bus; made again when the bus closed it.
+sd_bus* appBus() {
+    static sd_bus* bus = nullptr;
+    if (bus && sd_bus_is_open(bus) <= 0) bus = sd_bus_flush_close_unref(bus);
+    if (!bus) {
+        if (sd_bus_open_user(&bus) < 0) return bus = nullptr;
+        sd_bus_set_method_call_timeout(bus, kCallTimeoutMicroseconds);
+    }
+    return bus;
+}
+
+// A call to the app's object. The bus must not start anything for the name: a second app
+// started that way would be one more process, which is what this call is there to avoid.
+Message applicationCall(sd_bus* bus, const char* member) {
+    sd_bus_message* created = nullptr;
+    if (sd_bus_message_new_method_call(bus, &created, kAppBusName, kAppObjectPath,
+                                       kApplicationInterface, member) < 0) {
+        return nullptr;
+    }
+    Message call(created);
+    if (sd_bus_message_set_auto_start(call.get(), 0) < 0) return nullptr;
+    return call;
+}
+
+bool callSucceeds(sd_bus* bus, sd_bus_message* call) {
+    sd_bus_message* reply = nullptr;
+    const int result = sd_bus_call(bus, call, kCallTimeoutMicroseconds, nullptr, &reply);
+    sd_bus_message_unref(reply);
+    // Signals addressed to the connection (the bus's own NameAcquired) would otherwise pile
+    // up unread for as long as the host runs.
+    while (sd_bus_process(bus, nullptr) > 0) {
+    }
+    return result >= 0;
+}
+
+}  // namespace
+
+bool appOwnsItsBusName() {
+    sd_bus* bus = appBus();
+    if (!bus) return false;
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_call_method(bus, kBusService, kBusPath, kBusService, "NameHasOwner", nullptr, &reply,
+                           "s", kAppBusName) < 0) {
+        return false;
+    }
+    Message owned(reply);
+    int hasOwner = 0;
+    return sd_bus_message_read(reply, "b", &hasOwner) >= 0 && hasOwner;
+}
+
+bool activateRunningApp() {
+    sd_bus* bus = appBus();
+    if (!bus) return false;
+    const Message call = applicationCall(bus, "Activate");
+    // The platform data: none.
+    return call && sd_bus_message_append(call.get(), "a{sv}", 0) >= 0 &&
+           callSucceeds(bus, call.get());
+}
+
+bool openInRunningApp(const std::string& url) {
+    sd_bus* bus = appBus();
+    if (!bus) return false;
+    const Message call = applicationCall(bus, "Open");
+    return call && sd_bus_message_append(call.get(), "asa{sv}", 1, url.c_str(), 0) >= 0 &&
+           callSucceeds(bus, call.get());
+}
+
+}  // namespace velmora::nativehost
