@@ -77,6 +77,7 @@ LinuxBrowserIntegration::LinuxBrowserIntegration(BrowserProfiles& profiles,
       pageFolder_(std::move(pageFolder)),
       start_(std::move(start)) {
     if (!start_) start_ = platform::spawnDetached;
+    profiles_.keepEntriesOf(ids_);
 }
 
 bool LinuxBrowserIntegration::canShowExtensionSettings() {

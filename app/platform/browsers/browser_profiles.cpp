@@ -1,8 +1,6 @@
 #include "app/platform/browsers/browser_profiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <utility>
 
@@ -15,9 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Larger files are not what a browser writes for its settings; refusing them keeps a stray
-// file from taking the app's memory.
-constexpr std::uintmax_t kLargestFile = 64u << 20;
+const char* problemOf(BoundedFile::Status status) {
+    switch (status) {
+        case BoundedFile::Status::ok:
+        case BoundedFile::Status::missing:
+            break;
+        case BoundedFile::Status::symbolicLink:
+            return "a symbolic link, not followed";
+        case BoundedFile::Status::notRegular:
+            return "not a readable file";
+        case BoundedFile::Status::tooLarge:
+            return "too large";
+        case BoundedFile::Status::unreadable:
+            return "unreadable";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -32,15 +43,31 @@ BrowserProfileRoots BrowserProfileRoots::ofUser() {
     return roots;
 }
 
-BrowserProfiles::BrowserProfiles(BrowserProfileRoots roots, ProblemLog log)
-    : roots_(std::move(roots)), log_(std::move(log)) {
+BrowserProfiles::BrowserProfiles(BrowserProfileRoots roots, ProblemLog log,
+                                 std::uint64_t largestFile)
+    : roots_(std::move(roots)), log_(std::move(log)), largestFile_(largestFile) {
     if (!log_) {
         log_ = [](const std::string& message) { platform::logError("browsers", message); };
     }
 }
 
+void BrowserProfiles::keepEntriesOf(const ExtensionIdentifierTable& table) {
+    std::lock_guard lock(mutex_);
+    bool added = false;
+    for (const auto& [bundle, ids] : table) added = want(extensionIdsFor(table, bundle)) || added;
+    if (added) ++wantedGeneration_;
+}
+
+bool BrowserProfiles::want(const BrowserExtensionIds& ids) {
+    bool added = false;
+    if (!ids.chromium.empty()) added = chromiumWanted_.insert(ids.chromium).second || added;
+    if (!ids.firefox.empty()) added = firefoxWanted_.insert(ids.firefox).second || added;
+    return added;
+}
+
 ExtensionSearch BrowserProfiles::find(const BrowserExtensionIds& ids) {
     std::lock_guard lock(mutex_);
+    if (want(ids)) ++wantedGeneration_;
     ExtensionSearch search;
     for (const auto& browser : knownBrowsers()) {
         if (browser.family == BrowserFamily::chromium && !ids.chromium.empty()) {
@@ -108,9 +135,8 @@ void BrowserProfiles::findInFirefox(const KnownBrowser& browser, const std::stri
 std::optional<BrowserProfiles::FileContents> BrowserProfiles::read(const std::string& path,
                                                                    FileKind kind,
                                                                    bool missingIsProblem) {
-    std::error_code error;
-    const auto status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) {
+    BoundedFile file(path, largestFile_);
+    if (file.status() == BoundedFile::Status::missing) {
         cache_.erase(path);
         if (missingIsProblem && reportedMissing_.insert(path).second) {
             log_(path + ": missing, skipped");
@@ -119,58 +145,51 @@ std::optional<BrowserProfiles::FileContents> BrowserProfiles::read(const std::st
     }
     reportedMissing_.erase(path);
 
-    const bool regular = fs::is_regular_file(status);
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    if (regular) {
-        size = fs::file_size(path, error);
-        if (!error) modified = fs::last_write_time(path, error).time_since_epoch().count();
-    }
+    // A broken file stays broken whichever extensions are asked for; good contents hold only
+    // the entries wanted when they were read.
     const auto cached = cache_.find(path);
-    if (regular && !error && cached != cache_.end() && cached->second.modified == modified &&
-        cached->second.size == size) {
+    const bool unchanged = cached != cache_.end() && cached->second.stamp == file.stamp();
+    if (unchanged && file.status() == BoundedFile::Status::ok &&
+        (!cached->second.contents || cached->second.generation == wantedGeneration_)) {
         return cached->second.contents;
     }
 
-    std::string problem;
-    std::string text;
-    if (!regular || error) {
-        problem = "not a readable file";
-    } else if (size > kLargestFile) {
-        problem = "too large";
-    } else {
-        std::ifstream file(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(file), {});
-        if (!file.is_open() || file.bad()) problem = "unreadable";
-    }
+    std::string problem = problemOf(file.status());
     std::optional<FileContents> contents;
     if (problem.empty()) {
-        contents = parse(kind, text);
-        if (!contents) problem = "not in the form the browser writes";
+        contents = parse(kind, file);
+        // How the reading ended comes first: a file that grew past the limit, or could not be
+        // read to its end, is not to be taken for what it says.
+        problem = problemOf(file.status());
+        if (!problem.empty()) {
+            contents.reset();
+        } else if (!contents) {
+            problem = "not in the form the browser writes";
+        }
     }
-    const bool reportedBefore = cached != cache_.end() && !cached->second.contents &&
-                                cached->second.modified == modified && cached->second.size == size;
+    const bool reportedBefore = unchanged && !cached->second.contents;
     if (!problem.empty() && !reportedBefore) log_(path + ": " + problem + ", skipped");
-    cache_[path] = {modified, size, contents};
+    cache_[path] = {file.stamp(), wantedGeneration_, contents};
     return contents;
 }
 
 std::optional<BrowserProfiles::FileContents> BrowserProfiles::parse(FileKind kind,
-                                                                    std::string_view text) {
+                                                                    ByteSource& source) const {
     FileContents contents;
     switch (kind) {
         case FileKind::chromiumLocalState:
         case FileKind::firefoxProfiles: {
-            auto profiles = kind == FileKind::chromiumLocalState ? parseChromiumLocalState(text)
-                                                                 : parseFirefoxProfilesIni(text);
+            auto profiles = kind == FileKind::chromiumLocalState ? readChromiumLocalState(source)
+                                                                 : readFirefoxProfilesIni(source);
             if (!profiles) return std::nullopt;
             contents.profiles = std::move(*profiles);
             return contents;
         }
         case FileKind::chromiumPreferences:
         case FileKind::firefoxExtensions: {
-            auto extensions = kind == FileKind::chromiumPreferences ? parseChromiumPreferences(text)
-                                                                    : parseFirefoxExtensions(text);
+            auto extensions = kind == FileKind::chromiumPreferences
+                                  ? readChromiumPreferences(source, chromiumWanted_)
+                                  : readFirefoxExtensions(source, firefoxWanted_);
             if (!extensions) return std::nullopt;
             contents.extensions = std::move(*extensions);
             return contents;

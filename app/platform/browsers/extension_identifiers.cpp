@@ -18,9 +18,7 @@ bool isPlaceholder(const std::string& chromiumId) {
 ExtensionIdentifierTable configuredExtensionIdentifiers() {
     ExtensionIdentifierTable table;
     for (const auto& row : build::kExtensionIdentifiers) {
-        BrowserExtensionIds ids{row.chromium, row.firefox};
-        if (isPlaceholder(ids.chromium)) ids.chromium.clear();
-        table[std::string("com.quornest.velmora.") + row.name] = std::move(ids);
+        table[std::string("com.quornest.velmora.") + row.name] = {row.chromium, row.firefox};
     }
     return table;
 }
@@ -28,7 +26,10 @@ ExtensionIdentifierTable configuredExtensionIdentifiers() {
 BrowserExtensionIds extensionIdsFor(const ExtensionIdentifierTable& table,
                                     const std::string& bundleIdentifier) {
     const auto found = table.find(bundleIdentifier);
-    return found == table.end() ? BrowserExtensionIds{} : found->second;
+    if (found == table.end()) return {};
+    BrowserExtensionIds ids = found->second;
+    if (isPlaceholder(ids.chromium)) ids.chromium.clear();
+    return ids;
 }
 
 }  // namespace velmora::app

@@ -18,11 +18,11 @@ struct BrowserExtensionIds {
 // By bundle identifier ("com.quornest.velmora.Duskveil").
 using ExtensionIdentifierTable = std::map<std::string, BrowserExtensionIds>;
 
-// The build's settings for the nineteen bundles. A Chromium ID of one letter repeated is a
-// placeholder and reads as not configured.
+// The build's settings for the nineteen bundles, as configured.
 ExtensionIdentifierTable configuredExtensionIdentifiers();
 
-// The IDs of `bundleIdentifier` in `table`; both empty when it has none.
+// The IDs of `bundleIdentifier` in `table`; both empty when it has none. A Chromium ID of one
+// letter repeated (the build's default) is a placeholder and comes out empty: not configured.
 BrowserExtensionIds extensionIdsFor(const ExtensionIdentifierTable& table,
                                     const std::string& bundleIdentifier);
 

@@ -8,7 +8,9 @@ namespace velmora::app {
 
 ProfileExtensionStateSource::ProfileExtensionStateSource(BrowserProfiles& profiles,
                                                          ExtensionIdentifierTable ids)
-    : profiles_(profiles), ids_(std::move(ids)) {}
+    : profiles_(profiles), ids_(std::move(ids)) {
+    profiles_.keepEntriesOf(ids_);
+}
 
 void ProfileExtensionStateSource::stateOfContentBlocker(const std::string& bundleIdentifier,
                                                         Completion completion) {

@@ -70,7 +70,13 @@ struct UserFolders {
 };
 
 TEST(BrowserIntegrationTest, StartsTheBrowserThatHoldsTheExtensionElseTheUsersElseAnyKnownOne) {
-    enum Holder { none, chromiumOffInSecondProfile, firefoxOff, chromiumOnFirefoxOff };
+    enum Holder {
+        none,
+        chromiumOffInSecondProfile,
+        firefoxOff,
+        chromiumOnFirefoxOff,
+        chromiumOffFirefoxOn
+    };
     struct Case {
         const char* name;
         Holder holder;
@@ -97,6 +103,12 @@ TEST(BrowserIntegrationTest, StartsTheBrowserThatHoldsTheExtensionElseTheUsersEl
          {"chromium", "firefox"},
          "chromium",
          {"--profile-directory=Profile 1", "<page>"}},
+        {"off in the first browser that holds it, on in a later one: the later one",
+         chromiumOffFirefoxOn,
+         "",
+         {"chromium", "firefox"},
+         "firefox",
+         {"about:addons"}},
         {"held nowhere: the user's default browser",
          none,
          "firefox-esr.desktop",
@@ -130,17 +142,20 @@ TEST(BrowserIntegrationTest, StartsTheBrowserThatHoldsTheExtensionElseTheUsersEl
         if (!c.defaultEntry.empty()) setup.defaultBrowser(c.defaultEntry);
         const std::string chromium = ".config/chromium/";
         const std::string firefox = ".config/mozilla/firefox/";
-        if (c.holder == chromiumOffInSecondProfile || c.holder == chromiumOnFirefoxOff) {
+        if (c.holder == chromiumOffInSecondProfile || c.holder == chromiumOnFirefoxOff ||
+            c.holder == chromiumOffFirefoxOn) {
             setup.home.put(chromium + "Local State", "chromium-local-state.json");
             setup.home.put(chromium + "Default/Preferences", "chromium-preferences-absent.json");
             setup.home.put(chromium + "Profile 1/Preferences",
                            c.holder == chromiumOnFirefoxOff ? "chromium-preferences-on-again.json"
                                                             : "chromium-preferences-off.json");
         }
-        if (c.holder == firefoxOff || c.holder == chromiumOnFirefoxOff) {
+        if (c.holder == firefoxOff || c.holder == chromiumOnFirefoxOff ||
+            c.holder == chromiumOffFirefoxOn) {
             setup.home.put(firefox + "profiles.ini", "firefox-profiles.ini");
             setup.home.put(firefox + "abcd1234.default-esr/extensions.json",
-                           "firefox-extensions-off.json");
+                           c.holder == chromiumOffFirefoxOn ? "firefox-extensions-on.json"
+                                                            : "firefox-extensions-off.json");
         }
         BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
         LinuxBrowserIntegration integration(profiles, kIds, {setup.mimeapps}, setup.pages);
@@ -196,17 +211,27 @@ TEST(BrowserIntegrationTest, ShowingSettingsStartsTheBrowserWithThatArgumentVect
 }
 
 TEST(BrowserIntegrationTest, ThePageForAnExtensionWithoutAChromiumIdLeadsToTheWholeList) {
-    UserFolders setup;
-    FakeBrowsers browsers;
-    browsers.install("chromium");
-    BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-    LinuxBrowserIntegration integration(profiles, {{kFixtureBundle, {"", "x@y"}}}, {setup.mimeapps},
-                                        setup.pages);
-    const auto command = integration.commandFor(kFixtureBundle);
-    ASSERT_TRUE(command);
-    ASSERT_EQ(command->size(), 2u);
-    const std::string page = readAll(command->back().substr(7));
-    EXPECT_NE(page.find("value=\"chrome://extensions/\""), std::string::npos) << page;
+    const struct {
+        const char* name;
+        std::string chromiumId;
+    } cases[] = {
+        {"no ID", ""},
+        {"the build's placeholder, which no extension has", std::string(32, 'a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserFolders setup;
+        FakeBrowsers browsers;
+        browsers.install("chromium");
+        BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
+        LinuxBrowserIntegration integration(profiles, {{kFixtureBundle, {c.chromiumId, "x@y"}}},
+                                            {setup.mimeapps}, setup.pages);
+        const auto command = integration.commandFor(kFixtureBundle);
+        ASSERT_TRUE(command);
+        ASSERT_EQ(command->size(), 2u);
+        const std::string page = readAll(command->back().substr(7));
+        EXPECT_NE(page.find("value=\"chrome://extensions/\""), std::string::npos) << page;
+    }
 }
 
 // The page speaks of the extension as the app's pages do, not by its bundle's key.

@@ -1,6 +1,12 @@
 // The extensions' state as the browsers' own profile files give it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -17,6 +23,8 @@ const ExtensionIdentifierTable kIds{
     {kFixtureBundle, {testing::kFixtureChromiumId, testing::kFixtureFirefoxId}},
     {"com.quornest.velmora.Crumbgate", {testing::kFixtureChromiumId, ""}},
     {"com.quornest.velmora.Vigilon", {"", testing::kFixtureFirefoxId}},
+    // The build's default for an ID left unset.
+    {"com.quornest.velmora.Loupella", {std::string(32, 'a'), ""}},
 };
 
 constexpr const char kChromium[] = ".config/chromium/";
@@ -24,10 +32,45 @@ constexpr const char kChrome[] = ".config/google-chrome/";
 constexpr const char kFirefox[] = ".config/mozilla/firefox/";
 constexpr const char kOldFirefox[] = ".mozilla/firefox/";
 
+// What stands at a path instead of a browser's own file.
+enum class Plant {
+    copy,         // the fixture, as the browser wrote it
+    link,         // a symbolic link to a copy of the fixture beside it
+    fifo,         // a FIFO that no one writes to
+    overTheLimit  // the fixture, then a hole up to one byte over the size limit
+};
+
 struct File {
     std::string path;
     std::string fixture;  // empty: made unreadable
+    Plant plant = Plant::copy;
 };
+
+void plant(ProfileHome& home, const File& file) {
+    namespace fs = std::filesystem;
+    const std::string target = home.path() + "/" + file.path;
+    switch (file.plant) {
+        case Plant::copy:
+            if (file.fixture.empty()) {
+                home.makeUnreadable(file.path);
+            } else {
+                home.put(file.path, file.fixture);
+            }
+            break;
+        case Plant::link:
+            home.put(file.path + ".real", file.fixture);
+            fs::create_symlink(fs::path(file.path).filename().string() + ".real", target);
+            break;
+        case Plant::fifo:
+            fs::create_directories(fs::path(target).parent_path());
+            ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+            break;
+        case Plant::overTheLimit:
+            home.put(file.path, file.fixture);
+            ASSERT_EQ(::truncate(target.c_str(), BrowserProfiles::kLargestFile + 1), 0);
+            break;
+    }
+}
 
 std::vector<File> chromium(const std::string& root, const std::string& defaultPrefs,
                            const std::string& otherPrefs = "") {
@@ -54,6 +97,8 @@ struct Expected {
     bool hasState;
     bool enabled;
     std::string browser;
+    // When set, why a file was skipped: a line of the problem log holds it.
+    const char* problem = nullptr;
 };
 constexpr Expected kNoState{false, false, ""};
 
@@ -133,22 +178,59 @@ TEST(ProfileExtensionStateSourceTest, AnswersFromEveryProfileOfEveryBrowser) {
         {"a bundle with no IDs configured gives no state",
          chromium(kChromium, "chromium-preferences-on-again.json"), kNoState,
          "com.quornest.velmora.Snippets"},
+        {"a placeholder Chromium ID is no ID: unknown, not off",
+         chromium(kChromium, "chromium-preferences-on-again.json"), kNoState,
+         "com.quornest.velmora.Loupella"},
+        {"Secure Preferences wins over Preferences when both hold it",
+         chromium(kChromium, "chromium-preferences-on-again.json") +
+             std::vector<File>{{std::string(kChromium) + "Default/Secure Preferences",
+                                "chromium-preferences-off.json"}},
+         {true, false, "Chromium"}},
+        {"an add-on without \"active\" is off",
+         firefox(kFirefox, "firefox-extensions-active-missing.json"),
+         {true, false, "Firefox"}},
+        {"an add-on whose \"active\" is not a boolean is off",
+         firefox(kFirefox, "firefox-extensions-active-string.json"),
+         {true, false, "Firefox"}},
+        {"profiles that Local State names outside the browser's folder are not read",
+         {{std::string(kChromium) + "Local State", "chromium-local-state-escaping.json"},
+          {".config/x/Preferences", "chromium-preferences-on-again.json"},
+          {std::string(kChromium) + "a/b/Preferences", "chromium-preferences-on-again.json"},
+          {".config/Preferences", "chromium-preferences-on-again.json"},
+          {std::string(kChromium) + "Preferences", "chromium-preferences-on-again.json"}},
+         kNoState},
+        {"a symbolic link at Preferences is not followed",
+         {{std::string(kChromium) + "Local State", "chromium-local-state.json"},
+          {std::string(kChromium) + "Default/Preferences", "chromium-preferences-on-again.json",
+           Plant::link},
+          {std::string(kChromium) + "Profile 1/Preferences", "chromium-preferences-off.json"}},
+         {true, false, "Chromium", "symbolic link"}},
+        {"a FIFO at Preferences is skipped without waiting for a writer",
+         {{std::string(kChromium) + "Local State", "chromium-local-state.json"},
+          {std::string(kChromium) + "Default/Preferences", "", Plant::fifo},
+          {std::string(kChromium) + "Profile 1/Preferences", "chromium-preferences-off.json"}},
+         {true, false, "Chromium", "not a readable file"}},
+        {"a file over the size limit is refused unread, holes and all",
+         {{std::string(kChromium) + "Local State", "chromium-local-state.json"},
+          {std::string(kChromium) + "Default/Preferences", "chromium-preferences-on-again.json",
+           Plant::overTheLimit},
+          {std::string(kChromium) + "Profile 1/Preferences", "chromium-preferences-off.json"}},
+         {true, false, "Chromium", "too large"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProfileHome home;
-        for (const auto& file : c.files) {
-            if (file.fixture.empty()) {
-                home.makeUnreadable(file.path);
-            } else {
-                home.put(file.path, file.fixture);
-            }
-        }
+        for (const auto& file : c.files) plant(home, file);
         std::vector<std::string> problems;
         BrowserProfiles profiles(home.roots(),
                                  [&](const std::string& line) { problems.push_back(line); });
         ProfileExtensionStateSource source(profiles, kIds);
         const auto state = source.stateNow(c.bundle);
+        if (c.expected.problem) {
+            EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const auto& line) {
+                return line.find(c.expected.problem) != std::string::npos;
+            })) << ::testing::PrintToString(problems);
+        }
         ASSERT_EQ(state.has_value(), c.expected.hasState);
         if (!state) continue;
         EXPECT_EQ(state->isEnabled, c.expected.enabled);
