@@ -53,9 +53,9 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
         for (int i = 0; i < 12; ++i) {
             const bool past = i == 0 && candidate.day < today.day;
             if (!past && LocalCalendar::isValid(candidate)) return candidate;
-            candidate = candidate.month == 12 ? CivilDate{candidate.year + 1, 1, phrase.date.day}
-                                              : CivilDate{candidate.year, candidate.month + 1,
-                                                          phrase.date.day};
+            candidate = candidate.month == 12
+                            ? CivilDate{candidate.year + 1, 1, phrase.date.day}
+                            : CivilDate{candidate.year, candidate.month + 1, phrase.date.day};
         }
         return std::nullopt;
     }
@@ -156,15 +156,14 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         WallTime startTime{};
         if (time) {
             startTime = meantTime(*time, half);
-        } else if (day && day->partTime) {
-            startTime = *day->partTime;
+        } else if (day && day->part) {
+            startTime = day->part->time;
         }
         Instant start = calendar_.instantAt(*date, startTime);
         if (day && day->zoneMinutes) {
             // A moment named in its own zone, read on that zone's clock.
-            const LocalCalendar zoned([minutes = *day->zoneMinutes](Instant) {
-                return minutes * 60'000.0;
-            });
+            const LocalCalendar zoned(
+                [minutes = *day->zoneMinutes](Instant) { return minutes * 60'000.0; });
             start = zoned.instantAt(*date, startTime);
         }
         if (!day && start < now) {
@@ -175,7 +174,7 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         match.location = token->begin;
         match.length = tokens.at(end - 1)->end - token->begin;
         match.date = start;
-        match.namesTime = time.has_value() || (day && day->partTime);
+        match.namesTime = time.has_value() || (day && day->part);
         if (day && day->lastDate) {
             // Every day of the range, the last one included.
             DayPhrase last = *day;
