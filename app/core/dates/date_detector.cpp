@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "app/core/dates/date_grammar.h"
@@ -73,6 +74,18 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
         return candidate;
     }
     return std::nullopt;
+}
+
+// The last day of a range that starts on `first`. Without its year it is in the start's year,
+// or in the next one when its month comes before the start's ("12/30 - 1/1"). None when it
+// names no real day, or comes before the start ("12/24-12/23"): that is no range.
+std::optional<CivilDate> lastDayOfRange(const CivilDate& first, CivilDate last) {
+    if (last.year == 0) last.year = last.month < first.month ? first.year + 1 : first.year;
+    if (!LocalCalendar::isValid(last)) return std::nullopt;
+    if (std::tie(last.year, last.month, last.day) < std::tie(first.year, first.month, first.day)) {
+        return std::nullopt;
+    }
+    return last;
 }
 
 // The hour a time means once the day's words, or the habit of reading "at 3" as the afternoon,
@@ -177,9 +190,7 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         match.namesTime = time.has_value() || (day && day->part);
         if (day && day->lastDate) {
             // Every day of the range, the last one included.
-            DayPhrase last = *day;
-            last.date = *day->lastDate;
-            if (const auto lastDay = resolveDay(last, *date, calendar_)) {
+            if (const auto lastDay = lastDayOfRange(*date, *day->lastDate)) {
                 const Instant finish =
                     calendar_.instantAt(calendar_.addingDays(*lastDay, 1), WallTime{});
                 if (finish > start) match.duration = (finish - start) / 1000.0;

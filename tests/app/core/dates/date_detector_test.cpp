@@ -112,7 +112,7 @@ const Case kCases[] = {
     {"iso date and time", "at 2026-04-10T14:30.", "2026-04-10T14:30", "2026-04-10 14:30 +02"},
     {"iso timestamp in UTC is read on the local clock", "2026-04-10T14:30Z", "2026-04-10T14:30Z",
      "2026-04-10 16:30 +02"},
-    {"iso timestamp with seconds and fraction", "sent 2026-04-02T18:00:00.000Z", 
+    {"iso timestamp with seconds and fraction", "sent 2026-04-02T18:00:00.000Z",
      "2026-04-02T18:00:00.000Z", "2026-04-02 20:00 +02"},
     {"iso timestamp with an offset", "2026-04-10T14:30+05:30", "2026-04-10T14:30+05:30",
      "2026-04-10 11:00 +02"},
@@ -132,18 +132,25 @@ const Case kCases[] = {
     {"numeric date with dashes", "Due 12-24-2026.", "12-24-2026", "2026-12-24 00:00 +01"},
     {"numeric date with a two-digit year", "Flight 12/24/26 at 7:40am", "12/24/26 at 7:40am",
      "2026-12-24 07:40 +01"},
-    {"numeric range covers its last day", "Trip 12/24-12/26", "12/24-12/26",
-     "2026-12-24 00:00 +01", 3 * 86400},
-    {"numeric range into the next year", "Ski 12/30 - 1/1", "12/30 - 1/1",
-     "2026-12-30 00:00 +01", 3 * 86400},
+    {"numeric range covers its last day", "Trip 12/24-12/26", "12/24-12/26", "2026-12-24 00:00 +01",
+     3 * 86400},
+    {"numeric range into the next year", "Ski 12/30 - 1/1", "12/30 - 1/1", "2026-12-30 00:00 +01",
+     3 * 86400},
+    {"numeric range over the new year into a later month", "Term 9/15-1/31", "9/15-1/31",
+     "2026-09-15 00:00 +02", 139 * 86400 + 3600},
+    {"range whose end comes before its start keeps the start alone", "Trip 12/24-12/23",
+     "12/24-12/23", "2026-12-24 00:00 +01"},
+    {"range with years whose end comes before its start", "Trip 12/24/2026-12/23/2026",
+     "12/24/2026-12/23/2026", "2026-12-24 00:00 +01"},
+    {"range ending on a February 29 its year lacks", "Away 2/27-2/29", "2/27-2/29",
+     "2027-02-27 00:00 +01"},
     {"hour from one to seven after at is the afternoon", "Pick up kids at 3:15", "at 3:15",
      "2026-03-28 15:15 +01"},
-    {"hour after at that is still to come today", "Breakfast at 8", "at 8",
-     "2026-03-29 08:00 +02"},
+    {"hour after at that is still to come today", "Breakfast at 8", "at 8", "2026-03-29 08:00 +02"},
     {"bare hour after at before its day", "Dinner at 7 tomorrow", "at 7 tomorrow",
      "2026-03-29 19:00 +02"},
-    {"morning said before keeps the morning", "Run tomorrow morning at 7",
-     "tomorrow morning at 7", "2026-03-29 07:00 +02"},
+    {"morning said before keeps the morning", "Run tomorrow morning at 7", "tomorrow morning at 7",
+     "2026-03-29 07:00 +02"},
     {"morning said after keeps the morning", "Flight at 6 in the morning", "at 6 in the morning",
      "2026-03-29 06:00 +02"},
     {"at night is the evening", "call at 11 at night", "at 11 at night", "2026-03-28 23:00 +01"},
@@ -291,23 +298,24 @@ TEST(DateDetectorTest, NumericDatesFollowTheLocale) {
 TEST(DateDetectorTest, FindsTheFirstDatePhrase) {
     const LocalCalendar calendar("Europe/Berlin");
     for (const char* locale : kLocales)
-    for (const Case& c : kCases) {
-        const DateDetector detector(calendar, dateOrderOf(locale));
-        SCOPED_TRACE(std::string(c.name) + ", " + locale);
-        const std::u16string text = utf16(c.text);
-        const auto match = detector.firstMatch(text, at(kNow));
-        if (!c.phrase) {
-            EXPECT_FALSE(match) << "found \""
-                                << utf8(std::u16string_view(text).substr(match->location,
-                                                                         match->length))
-                                << "\"";
-            continue;
+        for (const Case& c : kCases) {
+            const DateDetector detector(calendar, dateOrderOf(locale));
+            SCOPED_TRACE(std::string(c.name) + ", " + locale);
+            const std::u16string text = utf16(c.text);
+            const auto match = detector.firstMatch(text, at(kNow));
+            if (!c.phrase) {
+                EXPECT_FALSE(match)
+                    << "found \""
+                    << utf8(std::u16string_view(text).substr(match->location, match->length))
+                    << "\"";
+                continue;
+            }
+            ASSERT_TRUE(match);
+            EXPECT_EQ(utf8(std::u16string_view(text).substr(match->location, match->length)),
+                      c.phrase);
+            EXPECT_EQ(match->date, at(c.start));
+            EXPECT_EQ(match->duration, c.duration);
         }
-        ASSERT_TRUE(match);
-        EXPECT_EQ(utf8(std::u16string_view(text).substr(match->location, match->length)), c.phrase);
-        EXPECT_EQ(match->date, at(c.start));
-        EXPECT_EQ(match->duration, c.duration);
-    }
 }
 
 TEST(DateDetectorTest, LongTextIsSearchedInLittleMemory) {

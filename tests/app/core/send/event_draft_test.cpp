@@ -67,6 +67,8 @@ TEST(EventDraftTest, DateAndSpanRules) {
          berlin(2026, 3, 28, 17, 0), false},
         {"span across the clock change counts real time", "Shift tomorrow from 1am to 4am",
          berlin(2026, 3, 29, 1, 0), berlin(2026, 3, 29, 4, 0), false},
+        {"range whose end comes before its start keeps the start and the default hour",
+         "Trip 12/24-12/23", berlin(2026, 12, 24, 0, 0), berlin(2026, 12, 24, 1, 0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
