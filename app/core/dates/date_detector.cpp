@@ -88,6 +88,20 @@ std::optional<CivilDate> lastDayOfRange(const CivilDate& first, CivilDate last) 
     return last;
 }
 
+// A part of today whose own hour has passed ("tonight" said at 21:30): the first full hour
+// from now on while the part lasts, else the part's hour tomorrow.
+Instant partStillToCome(const dates::DayPart& part, const CivilDate& today, Instant now,
+                        const LocalCalendar& calendar) {
+    int hour = calendar.wallTimeOf(now).hour;
+    if (calendar.instantAt(today, {hour, 0, 0}) < now) ++hour;
+    if (hour < part.endHour) {
+        // Where the clocks go back, the hour may have been shown already: then it is gone too.
+        const Instant next = calendar.instantAt(today, {hour, 0, 0});
+        if (next >= now) return next;
+    }
+    return calendar.instantAt(calendar.addingDays(today, 1), part.time);
+}
+
 // The hour a time means once the day's words, or the habit of reading "at 3" as the afternoon,
 // have said which half of the day it is in.
 WallTime meantTime(const TimePhrase& time, dates::HalfOfDay half) {
@@ -178,6 +192,10 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
             const LocalCalendar zoned(
                 [minutes = *day->zoneMinutes](Instant) { return minutes * 60'000.0; });
             start = zoned.instantAt(*date, startTime);
+        }
+        if (day && day->part && !time && day->kind == DayPhrase::Kind::relative && day->days == 0 &&
+            start < now) {
+            start = partStillToCome(*day->part, *date, now, calendar_);
         }
         if (!day && start < now) {
             date = calendar_.addingDays(*date, 1);

@@ -80,6 +80,8 @@ struct Case {
     const char* phrase;  // null: no date in the text
     const char* start = nullptr;
     double duration = 0;
+    // When the text is read.
+    const char* now = kNow;
 };
 
 const Case kCases[] = {
@@ -159,6 +161,22 @@ const Case kCases[] = {
     {"tonight with its hour", "Dinner tonight at 8", "tonight at 8", "2026-03-28 20:00 +01"},
     {"hour before tonight", "at 9 tonight", "at 9 tonight", "2026-03-28 21:00 +01"},
     {"this evening", "Drinks this evening", "this evening", "2026-03-28 19:00 +01"},
+    {"tonight after its hour is the next full hour", "Dinner tonight", "tonight",
+     "2026-03-28 22:00 +01", 0, "2026-03-28 21:30 +01"},
+    {"tonight in its last hour is tomorrow night", "Dinner tonight", "tonight",
+     "2026-03-29 20:00 +02", 0, "2026-03-28 23:10 +01"},
+    {"this morning after nine is the next full hour", "Call this morning", "this morning",
+     "2026-03-28 11:00 +01", 0, "2026-03-28 10:20 +01"},
+    {"this morning once it is over is tomorrow morning", "Call this morning", "this morning",
+     "2026-03-29 09:00 +02", 0, "2026-03-28 12:30 +01"},
+    {"this afternoon after three is the next full hour", "Call this afternoon", "this afternoon",
+     "2026-03-28 17:00 +01", 0, "2026-03-28 16:05 +01"},
+    {"this evening after seven is the next full hour", "Drinks this evening", "this evening",
+     "2026-03-28 20:00 +01", 0, "2026-03-28 19:45 +01"},
+    {"today's evening in its last hour is tomorrow evening", "Drinks today evening",
+     "today evening", "2026-03-29 19:00 +02", 0, "2026-03-28 21:10 +01"},
+    {"a part of tomorrow is never moved", "Run tomorrow morning", "tomorrow morning",
+     "2026-03-29 09:00 +02", 0, "2026-03-28 21:30 +01"},
     {"this afternoon with its hour", "Call this afternoon at 4", "this afternoon at 4",
      "2026-03-28 16:00 +01"},
     {"weekday evening", "Friday evening at 6", "Friday evening at 6", "2026-04-03 18:00 +02"},
@@ -302,7 +320,7 @@ TEST(DateDetectorTest, FindsTheFirstDatePhrase) {
             const DateDetector detector(calendar, dateOrderOf(locale));
             SCOPED_TRACE(std::string(c.name) + ", " + locale);
             const std::u16string text = utf16(c.text);
-            const auto match = detector.firstMatch(text, at(kNow));
+            const auto match = detector.firstMatch(text, at(c.now));
             if (!c.phrase) {
                 EXPECT_FALSE(match)
                     << "found \""
