@@ -84,6 +84,10 @@ struct Case {
     const char* now = kNow;
 };
 
+// Monday 30 March and Sunday 29 March 2026, for what depends on the day of the week.
+constexpr const char* kMonday = "2026-03-30 10:00 +02";
+constexpr const char* kSunday = "2026-03-29 10:00 +02";
+
 const Case kCases[] = {
     {"today is midnight of today", "Lunch today", "today", "2026-03-28 00:00 +01"},
     {"tomorrow without time is midnight before the change", "Call mom tomorrow", "tomorrow",
@@ -118,6 +122,10 @@ const Case kCases[] = {
      "2026-04-02T18:00:00.000Z", "2026-04-02 20:00 +02"},
     {"iso timestamp with an offset", "2026-04-10T14:30+05:30", "2026-04-10T14:30+05:30",
      "2026-04-10 11:00 +02"},
+    {"iso timestamp with a negative offset", "2026-04-10T14:30-05:00", "2026-04-10T14:30-05:00",
+     "2026-04-10 21:30 +02"},
+    {"iso timestamp with a negative offset of hours alone", "2026-04-10T14:30-05",
+     "2026-04-10T14:30-05", "2026-04-10 21:30 +02"},
     {"iso timestamp with a compact offset", "2026-04-10T14:30-0400", "2026-04-10T14:30-0400",
      "2026-04-10 20:30 +02"},
     {"iso timestamp late in UTC is the next local day", "2026-04-10T23:30Z", "2026-04-10T23:30Z",
@@ -191,6 +199,18 @@ const Case kCases[] = {
     {"in days", "Review in 3 days", "in 3 days", "2026-03-31 00:00 +02"},
     {"in weeks", "Follow up in 2 weeks", "in 2 weeks", "2026-04-11 00:00 +02"},
     {"next week starts on its Monday", "Dentist next week", "next week", "2026-03-30 00:00 +02"},
+    {"next week said on a Monday is the Monday after", "Dentist next week", "next week",
+     "2026-04-06 00:00 +02", 0, kMonday},
+    {"next week said on a Sunday is tomorrow", "Dentist next week", "next week",
+     "2026-03-30 00:00 +02", 0, kSunday},
+    {"weekday of a Monday said on it is today", "see you Monday", "Monday", "2026-03-30 00:00 +02",
+     0, kMonday},
+    {"next weekday said on it is a week later", "next Monday", "next Monday",
+     "2026-04-06 00:00 +02", 0, kMonday},
+    {"Sunday said on a Sunday is today", "Brunch Sunday", "Sunday", "2026-03-29 00:00 +01", 0,
+     kSunday},
+    {"Saturday said on a Sunday is six days on", "Brunch Saturday", "Saturday",
+     "2026-04-04 00:00 +02", 0, kSunday},
     {"next month starts on its first", "Rent next month", "next month", "2026-04-01 00:00 +02"},
     {"ordinal day is the next such day", "Pay rent on the 1st", "on the 1st",
      "2026-04-01 00:00 +02"},
