@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "pinned_time_zone.h"
+
 // What this test program holds through operator new, and the most it held since `peakBytes`
 // was last reset, so that a test can tell how much memory a search needs.
 namespace {
@@ -381,6 +383,62 @@ TEST(DateDetectorTest, ResolvesInItsOwnTimeZone) {
     const auto match = detector.firstMatch(u"at 9am", at(kNow));
     ASSERT_TRUE(match);
     EXPECT_EQ(match->date, at("2026-03-28 09:00 -4"));
+}
+
+// Zones east and west of UTC, each read at a moment of Saturday 28 March 2026 on its own clock
+// when UTC's date is already Sunday or still Friday: a day taken on the UTC clock is a day off.
+struct ZoneCase {
+    const char* zone;
+    const char* now;
+    int offsetHours;  // the zone's, all week long
+};
+
+const ZoneCase kZones[] = {
+    {"Pacific/Auckland", "2026-03-28 08:00 +13", 13},    // Friday 19:00 UTC
+    {"Asia/Tokyo", "2026-03-28 07:30 +9", 9},            // Friday 22:30 UTC
+    {"America/Los_Angeles", "2026-03-28 19:30 -7", -7},  // Sunday 02:30 UTC
+    {"Pacific/Honolulu", "2026-03-28 18:00 -10", -10},   // Sunday 04:00 UTC
+};
+
+struct LocalDayCase {
+    const char* text;
+    int daysAfterSaturday;
+    int hour = 0;
+    int minute = 0;
+};
+
+const LocalDayCase kLocalDays[] = {
+    {"Lunch today", 0},       {"Call mom tomorrow", 1}, {"Saturday brunch", 0},
+    {"Meeting on Friday", 6}, {"Dentist next week", 2}, {"Pay rent on the 28th", 0},
+    {"Due 3/28", 0},          {"Review in 2 days", 2},  {"Call at 11pm", 0, 23},
+    {"Run at 7am", 1, 7},     {"Movie tonight", 0, 20},
+};
+
+TEST(DateDetectorTest, DaysAreCountedOnTheLocalClockEastAndWestOfUtc) {
+    const long saturday = daysFromCivil(2026, 3, 28);
+    for (const ZoneCase& zone : kZones) {
+        SCOPED_TRACE(zone.zone);
+        const Instant now = at(zone.now);
+        ASSERT_NE(LocalCalendar("UTC").dateOf(now), (CivilDate{2026, 3, 28}));
+        // The zone named, and the same zone as the process's own, which a calendar without a
+        // zone reads.
+        const LocalCalendar named(zone.zone);
+        const testing::PinnedTimeZone pinned(zone.zone);
+        const LocalCalendar system;
+        for (const LocalCalendar* calendar : {&named, &system}) {
+            SCOPED_TRACE(calendar == &named ? "zone named" : "system zone");
+            ASSERT_EQ(calendar->dateOf(now), (CivilDate{2026, 3, 28}));
+            const DateDetector detector(*calendar);
+            for (const LocalDayCase& c : kLocalDays) {
+                SCOPED_TRACE(c.text);
+                const auto match = detector.firstMatch(utf16(c.text), now);
+                ASSERT_TRUE(match);
+                const long seconds = (saturday + c.daysAfterSaturday) * 86400L +
+                                     (c.hour - zone.offsetHours) * 3600L + c.minute * 60L;
+                EXPECT_EQ(match->date, static_cast<Instant>(seconds) * 1000.0);
+            }
+        }
+    }
 }
 
 TEST(LocalCalendarTest, TomorrowAtNineKeepsTheWallClockAcrossTheChange) {
