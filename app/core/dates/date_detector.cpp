@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "app/core/dates/date_grammar.h"
@@ -53,9 +54,9 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
         for (int i = 0; i < 12; ++i) {
             const bool past = i == 0 && candidate.day < today.day;
             if (!past && LocalCalendar::isValid(candidate)) return candidate;
-            candidate = candidate.month == 12 ? CivilDate{candidate.year + 1, 1, phrase.date.day}
-                                              : CivilDate{candidate.year, candidate.month + 1,
-                                                          phrase.date.day};
+            candidate = candidate.month == 12
+                            ? CivilDate{candidate.year + 1, 1, phrase.date.day}
+                            : CivilDate{candidate.year, candidate.month + 1, phrase.date.day};
         }
         return std::nullopt;
     }
@@ -73,6 +74,32 @@ std::optional<CivilDate> resolveDay(const DayPhrase& phrase, const CivilDate& to
         return candidate;
     }
     return std::nullopt;
+}
+
+// The last day of a range that starts on `first`. Without its year it is in the start's year,
+// or in the next one when its month comes before the start's ("12/30 - 1/1"). None when it
+// names no real day, or comes before the start ("12/24-12/23"): that is no range.
+std::optional<CivilDate> lastDayOfRange(const CivilDate& first, CivilDate last) {
+    if (last.year == 0) last.year = last.month < first.month ? first.year + 1 : first.year;
+    if (!LocalCalendar::isValid(last)) return std::nullopt;
+    if (std::tie(last.year, last.month, last.day) < std::tie(first.year, first.month, first.day)) {
+        return std::nullopt;
+    }
+    return last;
+}
+
+// A part of today whose own hour has passed ("tonight" said at 21:30): the first full hour
+// from now on while the part lasts, else the part's hour tomorrow.
+Instant partStillToCome(const dates::DayPart& part, const CivilDate& today, Instant now,
+                        const LocalCalendar& calendar) {
+    int hour = calendar.wallTimeOf(now).hour;
+    if (calendar.instantAt(today, {hour, 0, 0}) < now) ++hour;
+    if (hour < part.endHour) {
+        // Where the clocks go back, the hour may have been shown already: then it is gone too.
+        const Instant next = calendar.instantAt(today, {hour, 0, 0});
+        if (next >= now) return next;
+    }
+    return calendar.instantAt(calendar.addingDays(today, 1), part.time);
 }
 
 // The hour a time means once the day's words, or the habit of reading "at 3" as the afternoon,
@@ -156,16 +183,19 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         WallTime startTime{};
         if (time) {
             startTime = meantTime(*time, half);
-        } else if (day && day->partTime) {
-            startTime = *day->partTime;
+        } else if (day && day->part) {
+            startTime = day->part->time;
         }
         Instant start = calendar_.instantAt(*date, startTime);
         if (day && day->zoneMinutes) {
             // A moment named in its own zone, read on that zone's clock.
-            const LocalCalendar zoned([minutes = *day->zoneMinutes](Instant) {
-                return minutes * 60'000.0;
-            });
+            const LocalCalendar zoned(
+                [minutes = *day->zoneMinutes](Instant) { return minutes * 60'000.0; });
             start = zoned.instantAt(*date, startTime);
+        }
+        if (day && day->part && !time && day->kind == DayPhrase::Kind::relative && day->days == 0 &&
+            start < now) {
+            start = partStillToCome(*day->part, *date, now, calendar_);
         }
         if (!day && start < now) {
             date = calendar_.addingDays(*date, 1);
@@ -175,12 +205,10 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
         match.location = token->begin;
         match.length = tokens.at(end - 1)->end - token->begin;
         match.date = start;
-        match.namesTime = time.has_value() || (day && day->partTime);
+        match.namesTime = time.has_value() || (day && day->part);
         if (day && day->lastDate) {
             // Every day of the range, the last one included.
-            DayPhrase last = *day;
-            last.date = *day->lastDate;
-            if (const auto lastDay = resolveDay(last, *date, calendar_)) {
+            if (const auto lastDay = lastDayOfRange(*date, *day->lastDate)) {
                 const Instant finish =
                     calendar_.instantAt(calendar_.addingDays(*lastDay, 1), WallTime{});
                 if (finish > start) match.duration = (finish - start) / 1000.0;

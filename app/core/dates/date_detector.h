@@ -40,7 +40,13 @@ class DateDetector {
     // The leftmost phrase of `text` that names a date or a time, relative to `now`:
     // - a day without a year is the next such day from today on (today included);
     // - a weekday is the next such day from today on ("next Friday": after today);
-    // - a time without a day is today's when it is still to come, else tomorrow's.
+    // - a time without a day is today's when it is still to come, else tomorrow's;
+    // - a part of today without a time ("tonight", "this morning", "this afternoon", "this
+    //   evening") is at its own hour (20:00, 09:00, 15:00, 19:00) when that is still to come;
+    //   once it has passed, at the first full hour from now on while that part lasts (the night
+    //   until midnight, the morning until 12:00, the afternoon until 18:00, the evening until
+    //   22:00), and after that at the part's own hour tomorrow: "tonight" said at 21:30 is
+    //   22:00, said at 23:10 it is 20:00 tomorrow.
     // None when the text names no date.
     std::optional<DateMatch> firstMatch(std::u16string_view text, Instant now) const;
 

@@ -30,6 +30,13 @@ struct TimePhrase {
     std::size_t next = 0;
 };
 
+// A part of the day ("this evening"): the time it stands for when the text names no other, and
+// the hour on the 24-hour clock when it is over (24: midnight).
+struct DayPart {
+    WallTime time;
+    int endHour = 24;
+};
+
 // A day: relative ("tomorrow"), a weekday, or a calendar date, perhaps with its time
 // ("2026-04-10T14:30"); `next` is the token after the phrase.
 struct DayPhrase {
@@ -46,10 +53,9 @@ struct DayPhrase {
     std::optional<int> zoneMinutes;
     // later: seconds from now ("in 2 hours").
     long seconds = 0;
-    // "morning", "this afternoon", "tonight": the half of the day, and the time when no other
-    // is named.
+    // "morning", "this afternoon", "tonight": the half of the day, and the part it names.
     HalfOfDay half = HalfOfDay::unknown;
-    std::optional<WallTime> partTime;
+    std::optional<DayPart> part;
     std::size_t next = 0;
 };
 
@@ -120,6 +126,8 @@ class Grammar {
     std::optional<DayPhrase> numericRange(std::size_t i) const;
     std::optional<DayPhrase> dayOfMonth(std::size_t i) const;
     std::optional<DayPhrase> later(std::size_t i) const;
+    // "today", "tomorrow", each perhaps with its part of the day, and "tonight".
+    std::optional<DayPhrase> nearDay(std::size_t i) const;
     // "morning", "evening", "night" after a day; the index after it.
     std::size_t partOfDay(std::size_t i, DayPhrase& phrase) const;
     // "o'clock" after an hour; the index after it.

@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "pinned_time_zone.h"
+
 // What this test program holds through operator new, and the most it held since `peakBytes`
 // was last reset, so that a test can tell how much memory a search needs.
 namespace {
@@ -80,7 +82,13 @@ struct Case {
     const char* phrase;  // null: no date in the text
     const char* start = nullptr;
     double duration = 0;
+    // When the text is read.
+    const char* now = kNow;
 };
+
+// Monday 30 March and Sunday 29 March 2026, for what depends on the day of the week.
+constexpr const char* kMonday = "2026-03-30 10:00 +02";
+constexpr const char* kSunday = "2026-03-29 10:00 +02";
 
 const Case kCases[] = {
     {"today is midnight of today", "Lunch today", "today", "2026-03-28 00:00 +01"},
@@ -112,10 +120,14 @@ const Case kCases[] = {
     {"iso date and time", "at 2026-04-10T14:30.", "2026-04-10T14:30", "2026-04-10 14:30 +02"},
     {"iso timestamp in UTC is read on the local clock", "2026-04-10T14:30Z", "2026-04-10T14:30Z",
      "2026-04-10 16:30 +02"},
-    {"iso timestamp with seconds and fraction", "sent 2026-04-02T18:00:00.000Z", 
+    {"iso timestamp with seconds and fraction", "sent 2026-04-02T18:00:00.000Z",
      "2026-04-02T18:00:00.000Z", "2026-04-02 20:00 +02"},
     {"iso timestamp with an offset", "2026-04-10T14:30+05:30", "2026-04-10T14:30+05:30",
      "2026-04-10 11:00 +02"},
+    {"iso timestamp with a negative offset", "2026-04-10T14:30-05:00", "2026-04-10T14:30-05:00",
+     "2026-04-10 21:30 +02"},
+    {"iso timestamp with a negative offset of hours alone", "2026-04-10T14:30-05",
+     "2026-04-10T14:30-05", "2026-04-10 21:30 +02"},
     {"iso timestamp with a compact offset", "2026-04-10T14:30-0400", "2026-04-10T14:30-0400",
      "2026-04-10 20:30 +02"},
     {"iso timestamp late in UTC is the next local day", "2026-04-10T23:30Z", "2026-04-10T23:30Z",
@@ -132,18 +144,25 @@ const Case kCases[] = {
     {"numeric date with dashes", "Due 12-24-2026.", "12-24-2026", "2026-12-24 00:00 +01"},
     {"numeric date with a two-digit year", "Flight 12/24/26 at 7:40am", "12/24/26 at 7:40am",
      "2026-12-24 07:40 +01"},
-    {"numeric range covers its last day", "Trip 12/24-12/26", "12/24-12/26",
-     "2026-12-24 00:00 +01", 3 * 86400},
-    {"numeric range into the next year", "Ski 12/30 - 1/1", "12/30 - 1/1",
-     "2026-12-30 00:00 +01", 3 * 86400},
+    {"numeric range covers its last day", "Trip 12/24-12/26", "12/24-12/26", "2026-12-24 00:00 +01",
+     3 * 86400},
+    {"numeric range into the next year", "Ski 12/30 - 1/1", "12/30 - 1/1", "2026-12-30 00:00 +01",
+     3 * 86400},
+    {"numeric range over the new year into a later month", "Term 9/15-1/31", "9/15-1/31",
+     "2026-09-15 00:00 +02", 139 * 86400 + 3600},
+    {"range whose end comes before its start keeps the start alone", "Trip 12/24-12/23",
+     "12/24-12/23", "2026-12-24 00:00 +01"},
+    {"range with years whose end comes before its start", "Trip 12/24/2026-12/23/2026",
+     "12/24/2026-12/23/2026", "2026-12-24 00:00 +01"},
+    {"range ending on a February 29 its year lacks", "Away 2/27-2/29", "2/27-2/29",
+     "2027-02-27 00:00 +01"},
     {"hour from one to seven after at is the afternoon", "Pick up kids at 3:15", "at 3:15",
      "2026-03-28 15:15 +01"},
-    {"hour after at that is still to come today", "Breakfast at 8", "at 8",
-     "2026-03-29 08:00 +02"},
+    {"hour after at that is still to come today", "Breakfast at 8", "at 8", "2026-03-29 08:00 +02"},
     {"bare hour after at before its day", "Dinner at 7 tomorrow", "at 7 tomorrow",
      "2026-03-29 19:00 +02"},
-    {"morning said before keeps the morning", "Run tomorrow morning at 7",
-     "tomorrow morning at 7", "2026-03-29 07:00 +02"},
+    {"morning said before keeps the morning", "Run tomorrow morning at 7", "tomorrow morning at 7",
+     "2026-03-29 07:00 +02"},
     {"morning said after keeps the morning", "Flight at 6 in the morning", "at 6 in the morning",
      "2026-03-29 06:00 +02"},
     {"at night is the evening", "call at 11 at night", "at 11 at night", "2026-03-28 23:00 +01"},
@@ -152,6 +171,22 @@ const Case kCases[] = {
     {"tonight with its hour", "Dinner tonight at 8", "tonight at 8", "2026-03-28 20:00 +01"},
     {"hour before tonight", "at 9 tonight", "at 9 tonight", "2026-03-28 21:00 +01"},
     {"this evening", "Drinks this evening", "this evening", "2026-03-28 19:00 +01"},
+    {"tonight after its hour is the next full hour", "Dinner tonight", "tonight",
+     "2026-03-28 22:00 +01", 0, "2026-03-28 21:30 +01"},
+    {"tonight in its last hour is tomorrow night", "Dinner tonight", "tonight",
+     "2026-03-29 20:00 +02", 0, "2026-03-28 23:10 +01"},
+    {"this morning after nine is the next full hour", "Call this morning", "this morning",
+     "2026-03-28 11:00 +01", 0, "2026-03-28 10:20 +01"},
+    {"this morning once it is over is tomorrow morning", "Call this morning", "this morning",
+     "2026-03-29 09:00 +02", 0, "2026-03-28 12:30 +01"},
+    {"this afternoon after three is the next full hour", "Call this afternoon", "this afternoon",
+     "2026-03-28 17:00 +01", 0, "2026-03-28 16:05 +01"},
+    {"this evening after seven is the next full hour", "Drinks this evening", "this evening",
+     "2026-03-28 20:00 +01", 0, "2026-03-28 19:45 +01"},
+    {"today's evening in its last hour is tomorrow evening", "Drinks today evening",
+     "today evening", "2026-03-29 19:00 +02", 0, "2026-03-28 21:10 +01"},
+    {"a part of tomorrow is never moved", "Run tomorrow morning", "tomorrow morning",
+     "2026-03-29 09:00 +02", 0, "2026-03-28 21:30 +01"},
     {"this afternoon with its hour", "Call this afternoon at 4", "this afternoon at 4",
      "2026-03-28 16:00 +01"},
     {"weekday evening", "Friday evening at 6", "Friday evening at 6", "2026-04-03 18:00 +02"},
@@ -166,6 +201,18 @@ const Case kCases[] = {
     {"in days", "Review in 3 days", "in 3 days", "2026-03-31 00:00 +02"},
     {"in weeks", "Follow up in 2 weeks", "in 2 weeks", "2026-04-11 00:00 +02"},
     {"next week starts on its Monday", "Dentist next week", "next week", "2026-03-30 00:00 +02"},
+    {"next week said on a Monday is the Monday after", "Dentist next week", "next week",
+     "2026-04-06 00:00 +02", 0, kMonday},
+    {"next week said on a Sunday is tomorrow", "Dentist next week", "next week",
+     "2026-03-30 00:00 +02", 0, kSunday},
+    {"weekday of a Monday said on it is today", "see you Monday", "Monday", "2026-03-30 00:00 +02",
+     0, kMonday},
+    {"next weekday said on it is a week later", "next Monday", "next Monday",
+     "2026-04-06 00:00 +02", 0, kMonday},
+    {"Sunday said on a Sunday is today", "Brunch Sunday", "Sunday", "2026-03-29 00:00 +01", 0,
+     kSunday},
+    {"Saturday said on a Sunday is six days on", "Brunch Saturday", "Saturday",
+     "2026-04-04 00:00 +02", 0, kSunday},
     {"next month starts on its first", "Rent next month", "next month", "2026-04-01 00:00 +02"},
     {"ordinal day is the next such day", "Pay rent on the 1st", "on the 1st",
      "2026-04-01 00:00 +02"},
@@ -291,23 +338,24 @@ TEST(DateDetectorTest, NumericDatesFollowTheLocale) {
 TEST(DateDetectorTest, FindsTheFirstDatePhrase) {
     const LocalCalendar calendar("Europe/Berlin");
     for (const char* locale : kLocales)
-    for (const Case& c : kCases) {
-        const DateDetector detector(calendar, dateOrderOf(locale));
-        SCOPED_TRACE(std::string(c.name) + ", " + locale);
-        const std::u16string text = utf16(c.text);
-        const auto match = detector.firstMatch(text, at(kNow));
-        if (!c.phrase) {
-            EXPECT_FALSE(match) << "found \""
-                                << utf8(std::u16string_view(text).substr(match->location,
-                                                                         match->length))
-                                << "\"";
-            continue;
+        for (const Case& c : kCases) {
+            const DateDetector detector(calendar, dateOrderOf(locale));
+            SCOPED_TRACE(std::string(c.name) + ", " + locale);
+            const std::u16string text = utf16(c.text);
+            const auto match = detector.firstMatch(text, at(c.now));
+            if (!c.phrase) {
+                EXPECT_FALSE(match)
+                    << "found \""
+                    << utf8(std::u16string_view(text).substr(match->location, match->length))
+                    << "\"";
+                continue;
+            }
+            ASSERT_TRUE(match);
+            EXPECT_EQ(utf8(std::u16string_view(text).substr(match->location, match->length)),
+                      c.phrase);
+            EXPECT_EQ(match->date, at(c.start));
+            EXPECT_EQ(match->duration, c.duration);
         }
-        ASSERT_TRUE(match);
-        EXPECT_EQ(utf8(std::u16string_view(text).substr(match->location, match->length)), c.phrase);
-        EXPECT_EQ(match->date, at(c.start));
-        EXPECT_EQ(match->duration, c.duration);
-    }
 }
 
 TEST(DateDetectorTest, LongTextIsSearchedInLittleMemory) {
@@ -335,6 +383,62 @@ TEST(DateDetectorTest, ResolvesInItsOwnTimeZone) {
     const auto match = detector.firstMatch(u"at 9am", at(kNow));
     ASSERT_TRUE(match);
     EXPECT_EQ(match->date, at("2026-03-28 09:00 -4"));
+}
+
+// Zones east and west of UTC, each read at a moment of Saturday 28 March 2026 on its own clock
+// when UTC's date is already Sunday or still Friday: a day taken on the UTC clock is a day off.
+struct ZoneCase {
+    const char* zone;
+    const char* now;
+    int offsetHours;  // the zone's, all week long
+};
+
+const ZoneCase kZones[] = {
+    {"Pacific/Auckland", "2026-03-28 08:00 +13", 13},    // Friday 19:00 UTC
+    {"Asia/Tokyo", "2026-03-28 07:30 +9", 9},            // Friday 22:30 UTC
+    {"America/Los_Angeles", "2026-03-28 19:30 -7", -7},  // Sunday 02:30 UTC
+    {"Pacific/Honolulu", "2026-03-28 18:00 -10", -10},   // Sunday 04:00 UTC
+};
+
+struct LocalDayCase {
+    const char* text;
+    int daysAfterSaturday;
+    int hour = 0;
+    int minute = 0;
+};
+
+const LocalDayCase kLocalDays[] = {
+    {"Lunch today", 0},       {"Call mom tomorrow", 1}, {"Saturday brunch", 0},
+    {"Meeting on Friday", 6}, {"Dentist next week", 2}, {"Pay rent on the 28th", 0},
+    {"Due 3/28", 0},          {"Review in 2 days", 2},  {"Call at 11pm", 0, 23},
+    {"Run at 7am", 1, 7},     {"Movie tonight", 0, 20},
+};
+
+TEST(DateDetectorTest, DaysAreCountedOnTheLocalClockEastAndWestOfUtc) {
+    const long saturday = daysFromCivil(2026, 3, 28);
+    for (const ZoneCase& zone : kZones) {
+        SCOPED_TRACE(zone.zone);
+        const Instant now = at(zone.now);
+        ASSERT_NE(LocalCalendar("UTC").dateOf(now), (CivilDate{2026, 3, 28}));
+        // The zone named, and the same zone as the process's own, which a calendar without a
+        // zone reads.
+        const LocalCalendar named(zone.zone);
+        const testing::PinnedTimeZone pinned(zone.zone);
+        const LocalCalendar system;
+        for (const LocalCalendar* calendar : {&named, &system}) {
+            SCOPED_TRACE(calendar == &named ? "zone named" : "system zone");
+            ASSERT_EQ(calendar->dateOf(now), (CivilDate{2026, 3, 28}));
+            const DateDetector detector(*calendar);
+            for (const LocalDayCase& c : kLocalDays) {
+                SCOPED_TRACE(c.text);
+                const auto match = detector.firstMatch(utf16(c.text), now);
+                ASSERT_TRUE(match);
+                const long seconds = (saturday + c.daysAfterSaturday) * 86400L +
+                                     (c.hour - zone.offsetHours) * 3600L + c.minute * 60L;
+                EXPECT_EQ(match->date, static_cast<Instant>(seconds) * 1000.0);
+            }
+        }
+    }
 }
 
 TEST(LocalCalendarTest, TomorrowAtNineKeepsTheWallClockAcrossTheChange) {

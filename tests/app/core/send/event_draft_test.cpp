@@ -4,6 +4,7 @@
 
 #include <QTimeZone>
 
+#include "pinned_time_zone.h"
 #include "shared/send_request.h"
 
 namespace velmora::app {
@@ -67,6 +68,8 @@ TEST(EventDraftTest, DateAndSpanRules) {
          berlin(2026, 3, 28, 17, 0), false},
         {"span across the clock change counts real time", "Shift tomorrow from 1am to 4am",
          berlin(2026, 3, 29, 1, 0), berlin(2026, 3, 29, 4, 0), false},
+        {"range whose end comes before its start keeps the start and the default hour",
+         "Trip 12/24-12/23", berlin(2026, 12, 24, 0, 0), berlin(2026, 12, 24, 1, 0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +136,54 @@ TEST(EventDraftTest, DatesFollowTheSystemTimeZoneDatabase) {
         EXPECT_EQ(friday.start, QDateTime(QDate(2026, 7, 17), QTime(0, 0), zone));
         EXPECT_TRUE(friday.allDay);
         EXPECT_EQ(draft("Buy milk").start, QDateTime(QDate(2026, 7, 16), QTime(9, 0), zone));
+    }
+}
+
+TEST(EventDraftTest, DaysAreTakenOnTheSystemsLocalClockEastAndWestOfUtc) {
+    // The app reads dates in the system's zone. Each zone is read at a moment of Saturday
+    // 28 March 2026 on its own clock when UTC's date is still Friday or already Sunday.
+    struct Zone {
+        QByteArray id;
+        QTime now;
+    };
+    const Zone zones[] = {
+        {"Pacific/Auckland", QTime(8, 0)},       // Friday 19:00 UTC
+        {"Asia/Tokyo", QTime(7, 30)},            // Friday 22:30 UTC
+        {"America/Los_Angeles", QTime(19, 30)},  // Sunday 02:30 UTC
+        {"Pacific/Honolulu", QTime(18, 0)},      // Sunday 04:00 UTC
+    };
+    const QDate saturday(2026, 3, 28);
+    struct Case {
+        const char* name;
+        QString text;
+        QDate day;
+        QTime time;
+        bool allDay;
+    };
+    const Case cases[] = {
+        {"today is the local day", "Dentist today", saturday, QTime(0, 0), true},
+        {"tomorrow is the local day after", "Dentist tomorrow", saturday.addDays(1), QTime(0, 0),
+         true},
+        {"a weekday counts from the local day", "Dentist Friday", saturday.addDays(6), QTime(0, 0),
+         true},
+        {"a time still to come is today's", "Call at 11pm", saturday, QTime(23, 0), false},
+        {"no date is the local tomorrow morning", "Buy milk", saturday.addDays(1), QTime(9, 0),
+         false},
+    };
+    for (const Zone& zone : zones) {
+        SCOPED_TRACE(zone.id.constData());
+        const QTimeZone local(zone.id);
+        const QDateTime now(saturday, zone.now, local);
+        ASSERT_NE(now.toUTC().date(), saturday);
+        const testing::PinnedTimeZone pinned(zone.id.toStdString());
+        ASSERT_EQ(now.toLocalTime().date(), saturday) << "the zone is not pinned";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const EventDraft draft = EventDraft::fromRequest(calendarRequest(c.text), now);
+            EXPECT_EQ(draft.start, QDateTime(c.day, c.time, local));
+            EXPECT_EQ(draft.start.toLocalTime().date(), c.day) << "the day the window shows";
+            EXPECT_EQ(draft.allDay, c.allDay);
+        }
     }
 }
 

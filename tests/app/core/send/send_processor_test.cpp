@@ -26,6 +26,7 @@
 #include "fake_notification_service.h"
 #include "fake_notify_center.h"
 #include "ical_reader.h"
+#include "pinned_time_zone.h"
 #include "platform/sqlite_defaults_store.h"
 #include "qstring_printer.h"
 #include "qt_wait.h"
@@ -319,6 +320,9 @@ TEST_F(SendProcessorTest, NotesGoToTheClipboardUntrimmed) {
 }
 
 TEST_F(SendProcessorTest, EachCalendarRequestHasItsOwnWindow) {
+    // East of UTC, where a local midnight falls on the day before in UTC: an all-day event's
+    // day taken on the UTC clock would be a day early.
+    const testing::PinnedTimeZone pinned("Asia/Tokyo");
     grant(CalendarEntityType::event);
     enqueue(request(Target::calendar, "Dentist tomorrow", "", "https://example.com/d"));
     enqueue(request(Target::calendar, "Team lunch 12-1 pm"));

@@ -15,9 +15,11 @@
 #include <string>
 #include <variant>
 
+#include "all_day_zone_cases.h"
 #include "app/platform/calendar/file_error_text.h"
 #include "fake_access_prompt.h"
 #include "ical_reader.h"
+#include "pinned_time_zone.h"
 #include "platform/sqlite_defaults_store.h"
 #include "qstring_printer.h"
 #include "qt_wait.h"
@@ -188,25 +190,27 @@ TEST_F(CalendarStoreTest, TimedEventIsWrittenInUtc) {
 }
 
 TEST_F(CalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
-    auto calendar = store(AccessRequester::background);
-    NewEvent event;
-    event.title = "Holiday";
-    event.start = QDateTime(QDate(2026, 12, 31), QTime(0, 0));  // local midnight
-    event.end = event.start;
-    event.allDay = true;
-    QString error;
-    ASSERT_TRUE(calendar->saveEvent(event, error));
+    for (const auto& c : testing::allDayZoneCases()) {
+        SCOPED_TRACE(c.zone);
+        const testing::PinnedTimeZone pinned(c.zone);
+        const NewEvent event = testing::allDayEvent(c);
+        ASSERT_NE(event.start.toUTC().date(), testing::kAllDayDate);
+        const QString home = QString::fromStdString(testing::makeTemporaryFolder("case"));
+        VdirCalendarStore calendar(*preferences_, AccessRequester::background, home);
+        QString error;
+        ASSERT_TRUE(calendar.saveEvent(event, error)) << error.toStdString();
 
-    const auto saved = items(dataHome_ + "/velmora/calendar");
-    ASSERT_EQ(saved.size(), 1u);
-    const ParsedItem& item = saved[0];
-    EXPECT_TRUE(item.start.is_date);
-    EXPECT_TRUE(item.end.is_date);
-    EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
-              std::tuple(2026, 12, 31));
-    EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
-    EXPECT_FALSE(item.has("DESCRIPTION"));
-    EXPECT_FALSE(item.has("URL"));
+        const auto saved = items(home + "/velmora/calendar");
+        ASSERT_EQ(saved.size(), 1u);
+        const ParsedItem& item = saved[0];
+        EXPECT_TRUE(item.start.is_date);
+        EXPECT_TRUE(item.end.is_date);
+        EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
+                  std::tuple(2026, 12, 31));
+        EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
+        EXPECT_FALSE(item.has("DESCRIPTION"));
+        EXPECT_FALSE(item.has("URL"));
+    }
 }
 
 TEST_F(CalendarStoreTest, BackgroundRequestsGetOnlyWhatTheUserGranted) {

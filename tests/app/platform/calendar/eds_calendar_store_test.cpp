@@ -20,10 +20,12 @@
 #include <string>
 #include <type_traits>
 
+#include "all_day_zone_cases.h"
 #include "app/platform/calendar/calendar_store_choice.h"
 #include "app/platform/calendar/eds_connection.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "ical_reader.h"
+#include "pinned_time_zone.h"
 #include "platform/sqlite_defaults_store.h"
 #include "private_session_bus.h"
 #include "qstring_printer.h"
@@ -279,20 +281,21 @@ TEST_F(EdsCalendarStoreTest, EventInAZoneTheLibraryDoesNotKnowIsInUtc) {
 }
 
 TEST_F(EdsCalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
-    auto calendar = store();
-    NewEvent event;
-    event.title = "Holiday";
-    event.start = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
-    event.end = event.start;
-    event.allDay = true;
-    const ParsedItem item = added(EdsCollection::calendar, [&] { save(*calendar, event); });
-    EXPECT_TRUE(item.start.is_date);
-    EXPECT_TRUE(item.end.is_date);
-    EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
-              std::tuple(2026, 12, 31));
-    EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
-    EXPECT_FALSE(item.has("DESCRIPTION"));
-    EXPECT_FALSE(item.has("URL"));
+    for (const auto& c : testing::allDayZoneCases()) {
+        SCOPED_TRACE(c.zone);
+        const testing::PinnedTimeZone pinned(c.zone);
+        const NewEvent event = testing::allDayEvent(c);
+        ASSERT_NE(event.start.toUTC().date(), testing::kAllDayDate);
+        auto calendar = store(c.zone);
+        const ParsedItem item = added(EdsCollection::calendar, [&] { save(*calendar, event); });
+        EXPECT_TRUE(item.start.is_date);
+        EXPECT_TRUE(item.end.is_date);
+        EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
+                  std::tuple(2026, 12, 31));
+        EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
+        EXPECT_FALSE(item.has("DESCRIPTION"));
+        EXPECT_FALSE(item.has("URL"));
+    }
 }
 
 TEST_F(EdsCalendarStoreTest, SaveAfterTheServerRestartedIsNotLost) {

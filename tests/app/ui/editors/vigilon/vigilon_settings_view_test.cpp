@@ -14,7 +14,6 @@
 #include <QWheelEvent>
 
 #include <chrono>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +31,7 @@
 #include "fake_page_text_source.h"
 #include "fake_user_notification_center.h"
 #include "fake_workspace.h"
+#include "pinned_time_zone.h"
 #include "qt_wait.h"
 #include "tests/app/ui/editors/editor_world.h"
 
@@ -374,20 +374,11 @@ TEST_F(VigilonEditorTest, APageRemovedWhileBeingCheckedIsGoneAtOnceAndItsResultI
 
 TEST(RelativeDateTest, ADayAndMoreOnTheSameCalendarDayIsNotCalledZeroDays) {
     // The day the clocks go back has 25 hours: 24 and a half hours can stay inside it.
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const testing::PinnedTimeZone pinned("Europe/Berlin");
     const QDateTime now(QDate(2026, 10, 25), QTime(23, 30));
     const double then = double(now.toMSecsSinceEpoch()) - 24.5 * 3'600'000;
     ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(then)).date(), now.date());
-    const QString said = relativeDate(then, now);
-    if (zone.isNull()) {
-        qunsetenv("TZ");
-    } else {
-        qputenv("TZ", zone);
-    }
-    tzset();
-    EXPECT_EQ(said, "24 hours ago");
+    EXPECT_EQ(relativeDate(then, now), "24 hours ago");
 }
 
 TEST(RelativeDateTest, AMomentNoDateCanHoldSaysNothing) {
