@@ -1,5 +1,6 @@
 #include "app/ui/controls/busy_indicator.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -12,11 +13,35 @@ constexpr int kSpokes = 12;
 constexpr int kTickMilliseconds = 80;
 constexpr int kSide = 16;
 
+// Without it a screen reader meets a nameless pane: the turning spokes are all it shows.
+class BusyIndicatorAccessible final : public QAccessibleWidget {
+  public:
+    explicit BusyIndicatorAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::ProgressBar) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* accessibleBusyIndicator(const QString& className, QObject* object) {
+    if (className != QLatin1String(BusyIndicator::staticMetaObject.className())) return nullptr;
+    return new BusyIndicatorAccessible(static_cast<QWidget*>(object));
+}
+
 }  // namespace
 
 BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleBusyIndicator);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(tr("Working…"));
 }
 
 QSize BusyIndicator::sizeHint() const { return {kSide, kSide}; }

@@ -7,6 +7,8 @@
 namespace velmora::app {
 
 // Spokes in the text colour, the brightest one turning clockwise; it turns only while shown.
+// Assistive technology meets it as a busy progress indicator named by its accessible name,
+// "Working…" unless its owner says what it works on.
 class BusyIndicator : public QWidget {
     Q_OBJECT
   public:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextOption>
 
@@ -48,6 +49,15 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
     document()->setDefaultTextOption(option);
+    // Lines wrap at the viewport's width, so nothing ever lies beyond its right edge. Qt's
+    // plain-text layout still pads its longest line by a few pixels once a line gets shorter
+    // (on every narrowing), which would offer a sideways scroll of those pixels: there is none.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0) horizontalScrollBar()->setRange(0, 0);
+    });
     // Code has no place for input-method predictions or the like.
     setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
 

@@ -66,6 +66,8 @@ DomainListEditor::DomainListEditor(const QString& title, SettingsModel& model, S
     field_ = new QLineEdit(this);
     field_->setObjectName("input");
     field_->setPlaceholderText(QString::fromLatin1(kSampleSite));
+    // The list's title names the field for a screen reader.
+    heading->setBuddy(field_);
     addButton_ = new QPushButton(settingsText("Add"), this);
     addButton_->setObjectName("add");
     addButton_->setEnabled(false);

@@ -26,13 +26,16 @@ void StatusDot::setState(ExtensionStatusModel::State state, const QString& brows
     if (state == state_ && browser == browser_) return;
     state_ = state;
     browser_ = browser;
-    const QString where = browser_.isEmpty() ? tr("your browser") : browser_;
-    const QString text = state_ == ExtensionStatusModel::State::enabled
-                             ? tr("On in %1").arg(where)
-                             : tr("Off in %1").arg(where);
+    const QString text = statusText(state_, browser_);
     setToolTip(text);
     setAccessibleName(text);
     update();
+}
+
+QString statusText(ExtensionStatusModel::State state, const QString& browser) {
+    const QString where = browser.isEmpty() ? StatusDot::tr("your browser") : browser;
+    return state == ExtensionStatusModel::State::enabled ? StatusDot::tr("On in %1").arg(where)
+                                                         : StatusDot::tr("Off in %1").arg(where);
 }
 
 QString browserNameFor(const ExtensionStatusModel& status, VelmoraExtension extension) {

@@ -19,6 +19,9 @@ class StatusDot : public QWidget {
     // `browser`: where the state source found the extension, empty when it found it nowhere.
     void setState(ExtensionStatusModel::State state, const QString& browser = {});
 
+    // What the dot says in words: its tooltip, and what a screen reader hears for it.
+    QString text() const { return accessibleName(); }
+
     // The fill the dot is painted with for its state.
     QColor color() const;
 
@@ -31,6 +34,10 @@ class StatusDot : public QWidget {
     ExtensionStatusModel::State state_;
     QString browser_;
 };
+
+// What a dot in `state` says: "On in Chromium", "Off in your browser". `browser` is where the
+// state source found the extension, empty when it found it nowhere.
+QString statusText(ExtensionStatusModel::State state, const QString& browser);
 
 // The browser to name in a text about `extension`: the one the state source found it in, else
 // "your browser".

@@ -54,7 +54,8 @@ SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(new QLabel(title, this));
+    auto* titleLabel = new QLabel(title, this);
+    heading->addWidget(titleLabel);
     heading->addStretch(1);
     readout_ = new QLabel(this);
     readout_->setObjectName("readout");
@@ -70,6 +71,9 @@ SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
     takeWheelOnlyWhenFocused(slider_);
+    // The title names the slider for a screen reader, which would otherwise hear a bare step
+    // number where the read-out shows the value.
+    titleLabel->setBuddy(slider_);
     column->addWidget(slider_);
 
     showValue(read_());
@@ -86,6 +90,7 @@ QString SteppedSlider::readout() const { return readout_->text(); }
 
 void SteppedSlider::showValue(double value) {
     readout_->setText(format_(value));
+    slider_->setAccessibleDescription(readout_->text());
     const QSignalBlocker blocker(slider_);
     const double position = std::isfinite(value) ? (value - lowest_) / step_ : 0;
     slider_->setValue(int(std::clamp(std::round(position), 0.0, double(slider_->maximum()))));

@@ -18,9 +18,8 @@ QWidget* makeSinistrelEditor(SettingsModel& model, QWidget* parent) {
                               {"Only the sites listed", "All sites, except the ones listed"}, model,
                               &S::mode),
                 model, &S::enabled);
-    enableWhile(
-        addToggle(column, "Show Arabic in a clearer font (SF Arabic)", model, &S::arabicFont),
-        model, &S::enabled);
+    enableWhile(addToggle(column, "Show Arabic in a clearer font", model, &S::arabicFont), model,
+                &S::enabled);
 
     column->addWidget(makeDivider(card));
     auto* excluded = domainListEditor("Sites to leave alone", model, &S::excludedSites, card);

@@ -149,6 +149,9 @@ void ModuleDetailView::showStatus() {
     statusSymbol_->setPixmap(symbolPixmap(on ? "checkmark.circle.fill" : "exclamationmark.circle",
                                           tintColor(on ? SystemTint::green : SystemTint::orange),
                                           symbolSize, devicePixelRatioF()));
+    // The symbol's colour is the state; a screen reader hears it in the dot's words.
+    statusSymbol_->setAccessibleName(
+        statusText(model_.status().state(extension), QString::fromStdString(browser)));
     const QString where = browserNameFor(model_.status(), extension);
     statusTitle_->setText(on ? tr("Turned on in %1").arg(where)
                              : tr("Turned off in %1").arg(where));

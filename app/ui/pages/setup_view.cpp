@@ -97,6 +97,7 @@ class ExtensionRow final : public QWidget {
         auto* onLine = new QHBoxLayout;
         onLine->setSpacing(4);
         onSymbol_ = new QLabel(this);
+        onSymbol_->setObjectName("onSymbol");
         onSymbol_->setPixmap(symbolPixmap("checkmark.circle.fill", tintColor(SystemTint::green),
                                           kOnSymbolSize, devicePixelRatioF()));
         onLine->addWidget(onSymbol_);
@@ -110,12 +111,18 @@ class ExtensionRow final : public QWidget {
 
         turnOn_ = new QPushButton(QCoreApplication::translate("velmora", "Turn On…"), this);
         turnOn_->setObjectName("turnOn");
+        // Nineteen buttons read the same; a screen reader hears which extension each one is
+        // for. The description stays free for the tooltip that says why a button is disabled.
+        turnOn_->setAccessibleName(
+            QCoreApplication::translate("velmora", "Turn On %1…").arg(localized(title(extension))));
         connect(turnOn_, &QPushButton::clicked, this, [this] { turnOn(); });
         layout->addWidget(turnOn_);
     }
 
-    void showState(ExtensionStatusModel::State state, bool canOpen) {
+    // `browser`: where the state source found the extension, empty when it found it nowhere.
+    void showState(ExtensionStatusModel::State state, const QString& browser, bool canOpen) {
         const bool enabled = state == ExtensionStatusModel::State::enabled;
+        onSymbol_->setAccessibleName(statusText(state, browser));
         onSymbol_->setVisible(enabled);
         on_->setVisible(enabled);
         turnOn_->setVisible(!enabled);
@@ -247,7 +254,9 @@ void SetupView::showStates() {
     const ExtensionStatusModel& status = model_.status();
     const bool canOpen = browser_.canShowExtensionSettings();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->showState(status.state(kAllVelmoraExtensions[i]), canOpen);
+        const VelmoraExtension extension = kAllVelmoraExtensions[i];
+        rows_[i]->showState(status.state(extension),
+                            QString::fromStdString(status.browser(extension)), canOpen);
     }
     open_->setEnabled(canOpen);
     open_->setToolTip(canOpen ? QString() : noBrowserInstalledText());

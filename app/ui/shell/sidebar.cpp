@@ -189,6 +189,11 @@ void Sidebar::showStates() {
     for (const auto& [module, dot] : dots_) {
         const VelmoraExtension extension = velmoraExtension(module);
         dot->setState(status.state(extension), QString::fromStdString(status.browser(extension)));
+        // The dot is painted over its row and never reaches the accessibility tree, so the row
+        // says it: the title stays the row's name and the state becomes its description.
+        if (QListWidgetItem* row = itemFor(Destination::module(module))) {
+            row->setData(Qt::AccessibleDescriptionRole, dot->text());
+        }
     }
 }
 

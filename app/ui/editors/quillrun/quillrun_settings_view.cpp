@@ -141,6 +141,7 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     editingColumn->setSpacing(8);
     editor_ = new CodeEditor(editing);
     editor_->setObjectName("code");
+    editor_->setAccessibleName(tr("Code"));
     editor_->setMinimumHeight(340);
     editor_->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: palette(base); border: 1px solid "

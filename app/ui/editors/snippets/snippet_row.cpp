@@ -25,6 +25,7 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     trigger_->setPlaceholderText(tr("Trigger, e.g. ;addr"));
     trigger_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     trigger_->setMaximumWidth(220);
+    trigger_->setAccessibleName(tr("Trigger"));
     trigger_->setLayoutDirection(Qt::LeftToRight);
     top->addWidget(trigger_, 1);
 
@@ -60,6 +61,7 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("text");
+    text_->setAccessibleName(tr("Text"));
     text_->setMinimumHeight(54);
     text_->setMaximumHeight(120);
     text_->setFrameShape(QFrame::NoFrame);

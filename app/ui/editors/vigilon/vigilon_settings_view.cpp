@@ -106,6 +106,7 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
     newURL_->setObjectName("newURL");
     newURL_->setPlaceholderText(QStringLiteral("https://example.com/page"));
     newURL_->setLayoutDirection(Qt::LeftToRight);
+    newURL_->setAccessibleName(tr("Address of a page to watch"));
     watch_ = new QPushButton(tr("Watch"), pages);
     watch_->setObjectName("watch");
     checkAll_ = new QPushButton(tr("Check All Now"), pages);

@@ -117,6 +117,7 @@ WatchedPageRow::WatchedPageRow(QWidget* parent) : QWidget(parent) {
 
     checking_ = new BusyIndicator(this);
     checking_->setObjectName("checking");
+    checking_->setAccessibleName(tr("Checking this page"));
     checking_->hide();
     top->addWidget(checking_);
     check_ = iconButton("arrow.clockwise", tr("Check now"), this);
@@ -171,6 +172,8 @@ void WatchedPageRow::setPage(const Vigilon& page, bool checking, const QDateTime
         enabled_->setChecked(page.enabled);
     }
     name_->setText(QString::fromStdString(page.displayName()));
+    // The box has no text of its own: the page's name says what it turns on.
+    enabled_->setAccessibleName(name_->text());
     const QString url = QString::fromStdString(page.url);
     url_->setText(url);
     {

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace velmora::app {
 namespace {
@@ -75,6 +78,48 @@ TEST(CodeEditorTest, RunsLeftToRightInARightToLeftInterface) {
 
 namespace velmora::app {
 namespace {
+
+// The editor wraps its lines to its width, so nothing is ever out of sight to the side: no
+// horizontal scroll bar, and no sideways scroll when the caret goes to the end of a full line,
+// however the editor's width came about.
+TEST(CodeEditorTest, WrapsEveryLineAndNeverScrollsSideways) {
+    struct Case {
+        const char* fault;
+        QString code;
+    } cases[] = {
+        {"a long comment wraps at its spaces",
+         QStringLiteral("// ") + QStringLiteral("a few words of comment ").repeated(12)},
+        {"an address longer than the line breaks inside it",
+         QStringLiteral("// @match https://third.example/") +
+             QStringLiteral("a/rather/long/path/").repeated(8) + QStringLiteral("*")},
+        {"deeply indented code", QStringLiteral("\t").repeated(30) + QStringLiteral("return;")},
+        {"one word longer than the line", QStringLiteral("x").repeated(200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        CodeEditor editor;
+        editor.setText(c.code);
+        // Laid out wide first and then narrowed, as a page does while it settles.
+        editor.resize(900, 240);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        editor.resize(320, 240);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(editor.horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(editor.horizontalScrollBar()->isVisible());
+        editor.moveCursor(QTextCursor::End);
+        editor.ensureCursorVisible();
+        EXPECT_EQ(editor.horizontalScrollBar()->value(), 0);
+        // Wrapped within the viewport, not cut off at its edge.
+        const QTextLayout* layout = editor.document()->firstBlock().layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_GT(layout->lineCount(), 1);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            EXPECT_LE(layout->lineAt(i).naturalTextWidth(), editor.viewport()->width()) << i;
+        }
+    }
+}
 
 TEST(CodeEditorTest, TheSameTextWithOtherLineBreaksLeavesCaretAndUndo) {
     CodeEditor editor;

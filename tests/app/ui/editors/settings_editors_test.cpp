@@ -108,8 +108,8 @@ TEST_F(SettingsEditorsTest, EachActionIsOneEditAndOneSave) {
          [](QWidget* e) { clickText(e, "All sites, except the ones listed"); }, K::sinistrel,
          expectStored<Si>([](const Si& s) { EXPECT_EQ(s.mode, Si::Mode::all); })},
         {"clearer font toggle", makeSinistrelEditor,
-         [](QWidget* e) { clickText(e, "Show Arabic in a clearer font (SF Arabic)"); },
-         K::sinistrel, expectStored<Si>([](const Si& s) { EXPECT_TRUE(s.arabicFont); })},
+         [](QWidget* e) { clickText(e, "Show Arabic in a clearer font"); }, K::sinistrel,
+         expectStored<Si>([](const Si& s) { EXPECT_TRUE(s.arabicFont); })},
         {"the first site added sorts the built-in list", makeSinistrelEditor,
          [](QWidget* e) { addSite(e, "sites", "aa.example"); }, K::sinistrel,
          expectStored<Si>([](const Si& s) {

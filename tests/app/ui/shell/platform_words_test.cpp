@@ -29,9 +29,10 @@ namespace {
 using testing::waitUntil;
 
 // Whole words, as a person reads them; "Mac" must not catch "machine".
-const QRegularExpression kPlatformWords(QStringLiteral(
-    "\\b(Safari|Mac|macOS|OS X|Apple|iCloud|Finder|Dock|Option|Command|Applications|"
-    "System Settings|System Preferences|menu bar|SF Mono|SF Pro|Menlo|Helvetica)\\b|⌥|⌘"));
+const QRegularExpression kPlatformWords(
+    QStringLiteral("\\b(Safari|Mac|macOS|OS X|Apple|iCloud|Finder|Dock|Option|Command|Applications|"
+                   "System Settings|System Preferences|menu bar|"
+                   "SF Mono|SF Pro|SF Arabic|Menlo|Helvetica)\\b|⌥|⌘"));
 
 // Every string property of `root` and of everything below it, with combo box items and the
 // actions of menus and widgets.
