@@ -110,8 +110,14 @@ void CalendarGrants::promptAnswered(CalendarEntityType type, bool allowed) {
 }
 
 void CalendarGrants::promptWentAway(CalendarEntityType type) {
-    // Nobody answered: nothing is remembered or answered, and the next request asks again.
-    waitingForUser_.erase(type);
+    // Nobody answered: not granted this time, nothing is remembered, and the next request asks
+    // again.
+    auto waiting = std::exchange(waitingForUser_[type], {});
+    // Later, as every answer: a question may go away from inside ask(). Nothing comes once the
+    // event loop has stopped at quit, when the app puts the waiting requests back instead.
+    QTimer::singleShot(0, this, [waiting = std::move(waiting)] {
+        for (const auto& answer : waiting) answer(false, QString());
+    });
 }
 
 }  // namespace velmora::app

@@ -35,7 +35,9 @@ class CalendarGrants final : public QObject {
     // What the user answered, or notDetermined.
     CalendarAuthorizationStatus remembered(CalendarEntityType type) const;
     // Answers later, on the main thread. With an obstacle nobody is asked: not granted, with it
-    // as the error. Answers nothing when the question goes away unanswered or this object does.
+    // as the error. A question that goes away unanswered answers not granted, without an error,
+    // and is remembered as nothing, so that the next request asks again; when the app is quitting
+    // by then, or this object has gone, nothing is answered.
     void request(CalendarEntityType type, CalendarStore::AccessAnswer answer);
     // Forgets the answer, so that the next request from the app's work asks again.
     void withdraw(CalendarEntityType type);
