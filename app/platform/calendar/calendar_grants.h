@@ -56,6 +56,23 @@ class CalendarGrants final : public QObject {
     std::map<CalendarEntityType, std::vector<CalendarStore::AccessAnswer>> waitingForUser_;
 };
 
+// Tells that the access remembered for a kind has changed: the user answered the question,
+// allowed it on the permissions page, or withdrew it there. One for the process, because the
+// grants of every store the app makes live in its one preferences store, while the stores come
+// and go with the pages and the send processor; a view that shows the access listens here.
+// Main thread only.
+class CalendarAccessChanges final : public QObject {
+    Q_OBJECT
+  public:
+    static CalendarAccessChanges& instance();
+
+  signals:
+    void changed(CalendarEntityType type);
+
+  private:
+    CalendarAccessChanges() = default;
+};
+
 // The preferences keys that remember the user's grants.
 inline constexpr const char kReminderAccessKey[] = "calendarAccess.reminders";
 inline constexpr const char kEventAccessKey[] = "calendarAccess.events";
