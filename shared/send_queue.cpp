@@ -87,6 +87,23 @@ std::vector<SendRequest> SendQueue::takeAll() {
     return taken;
 }
 
+bool SendQueue::putBack(const std::vector<SendRequest>& requests) {
+    if (requests.empty()) return true;
+    if (!encodeSendQueue(requests)) return false;
+    bool encoded = true;
+    const bool written = defaults_.update(
+        kSendQueueKey, [&](const std::optional<DefaultsValue>& current) -> DefaultsStore::Change {
+            std::vector<SendRequest> queue = requests;
+            const auto appended = queueIn(current);
+            queue.insert(queue.end(), appended.begin(), appended.end());
+            auto bytes = encodeSendQueue(queue);
+            encoded = bytes.has_value();
+            if (!bytes) return DefaultsStore::Keep{};
+            return replaceWith(std::move(*bytes));
+        });
+    return written && encoded;
+}
+
 SendQueue SendQueue::shared() {
     return SendQueue(sharedDefaults(), platform::processNotifyCenter());
 }

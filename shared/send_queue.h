@@ -41,6 +41,12 @@ class SendQueue {
     // the store could not be changed, in which case the requests stay queued.
     std::vector<SendRequest> takeAll();
 
+    // Puts requests taken earlier but never handled back at the head of the queue, in their
+    // order, before whatever was appended since, in one transaction (an undecodable stored queue
+    // is replaced). Posts nothing: they wait for the app's next drain. False, nothing stored,
+    // when they cannot be encoded or written; an empty list writes nothing.
+    bool putBack(const std::vector<SendRequest>& requests);
+
     // The queue of the process-wide shared suite and notify centre.
     static SendQueue shared();
 

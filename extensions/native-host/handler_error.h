@@ -17,6 +17,8 @@ class HandlerError {
         unknownToken,
         // A file-system, parser or serialiser failure, with its own text.
         system,
+        // A value to store whose "get" reply would be longer than a browser takes.
+        valueTooLarge,
     };
 
     // `field` is one of "action", "key", "value", "chunk", "token", "path", "target".
@@ -27,6 +29,10 @@ class HandlerError {
         return {Kind::unknownToken, "Unknown or expired file token"};
     }
     static HandlerError system(std::string message) { return {Kind::system, std::move(message)}; }
+    static HandlerError valueTooLarge() {
+        return {Kind::valueTooLarge,
+                "Value too large: reading it back would exceed the 1 MiB reply limit"};
+    }
     // `what` failed with errno `error`: "<what>: <the system's text for error>".
     static HandlerError fromErrno(std::string_view what, int error);
 

@@ -11,6 +11,7 @@
 #include "extensions/native-host/desktop.h"
 #include "extensions/native-host/file_transfer.h"
 #include "extensions/native-host/host_environment.h"
+#include "extensions/native-host/message_channel.h"
 #include "shared/send_queue.h"
 #include "shared/send_request.h"
 #include "shared/settings_key.h"
@@ -56,6 +57,16 @@ bool isStorableJson(const Json& value) {
 }
 
 Json okReply() { return Json{{"ok", true}}; }
+
+// The successful "get" reply for the stored bytes of a record; none when they are no JSON array
+// or object. "set" builds it too, to know before storing that the value can be read back.
+std::optional<Json> storedValueReply(std::string_view stored) {
+    auto parsed = parseJson(stored);
+    if (!parsed || !parsed->is_structured()) return std::nullopt;
+    Json reply = okReply();
+    reply["value"] = std::move(*parsed);
+    return reply;
+}
 
 std::string lastPathComponent(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -106,19 +117,18 @@ Expected<Json> NativeMessageHandler::dispatch(const Json& message) {
 Expected<Json> NativeMessageHandler::get(const Json& message) {
     const auto key = requireKey(message);
     if (!key) return key.error();
-    Json reply = okReply();
     const auto stored = environment_.sharedStore().data(key.value());
     if (!stored) {
+        Json reply = okReply();
         reply["value"] = nullptr;
         return reply;
     }
-    auto parsed = parseJson(*stored);
-    if (!parsed || !parsed->is_structured()) {
+    auto read = storedValueReply(*stored);
+    if (!read) {
         return HandlerError::system("The stored value of \"" + std::string(word(key.value())) +
                                     "\" is not valid JSON");
     }
-    reply["value"] = std::move(*parsed);
-    return reply;
+    return std::move(*read);
 }
 
 Expected<Json> NativeMessageHandler::set(const Json& message) {
@@ -128,6 +138,11 @@ Expected<Json> NativeMessageHandler::set(const Json& message) {
     if (value == message.end() || !isStorableJson(*value)) return HandlerError::badRequest("value");
     const auto bytes = dumpJson(*value);
     if (!bytes) return HandlerError::system("The value could not be written as JSON");
+    // Stored, it could never be read again: every "get" of the key would be refused as too large.
+    const auto readBack = storedValueReply(*bytes);
+    const auto readBackText = readBack ? dumpJson(*readBack) : std::nullopt;
+    if (!readBackText) return HandlerError::system("The value could not be written as JSON");
+    if (readBackText->size() > kMaxReplyBytes) return HandlerError::valueTooLarge();
     if (!environment_.sharedStore().save(*bytes, key.value())) {
         return HandlerError::system("The settings could not be stored");
     }

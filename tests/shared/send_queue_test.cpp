@@ -195,6 +195,23 @@ TEST_F(SendQueueTest, TakeAllLeavesAnAbsentOrUndecodableQueueAlone) {
     EXPECT_EQ(stored(), DefaultsValue(Bytes{"[{}]"}));
 }
 
+TEST_F(SendQueueTest, PutBackGoesAheadOfWhatWasAppendedSinceAndPostsNothing) {
+    const auto first = request(SendRequest::Target::reminders, "first");
+    const auto second = request(SendRequest::Target::calendar, "second");
+    const auto appended = request(SendRequest::Target::notes, "appended since");
+    ASSERT_TRUE(queue_->enqueue(first));
+    ASSERT_TRUE(queue_->enqueue(second));
+    const auto taken = queue_->takeAll();
+    ASSERT_TRUE(queue_->enqueue(appended));
+    ASSERT_TRUE(queue_->putBack(taken));
+    EXPECT_EQ(queue_->load(), (std::vector<SendRequest>{first, second, appended}));
+    EXPECT_EQ(notifyCenter_.postCount(kSendRequestNotification), 3);
+
+    store("[{}]");
+    ASSERT_TRUE(queue_->putBack({first}));
+    EXPECT_EQ(queue_->load(), std::vector<SendRequest>{first}) << "an undecodable queue blocks it";
+}
+
 TEST(SendQueueFailures, AFailedWriteLosesNothingAndPostsNothing) {
     testing::FakeDefaultsStore defaults;
     testing::FakeNotifyCenter notifyCenter;
@@ -206,6 +223,7 @@ TEST(SendQueueFailures, AFailedWriteLosesNothingAndPostsNothing) {
     EXPECT_FALSE(queue.enqueue(request(SendRequest::Target::notes, "refused")));
     EXPECT_FALSE(queue.save({}));
     EXPECT_TRUE(queue.takeAll().empty()) << "reported requests it did not take";
+    EXPECT_FALSE(queue.putBack({request(SendRequest::Target::notes, "put back")}));
     EXPECT_EQ(notifyCenter.postCount(kSendRequestNotification), 1);
 
     defaults.setFailWrites(false);

@@ -35,8 +35,8 @@ class FakeAccessPrompt final : public app::AccessPrompt {
         return false;
     }
 
-    // The oldest open question about `type` goes away unanswered, as when the app quits. False
-    // when none is open.
+    // The oldest open question about `type` goes away unanswered, as when its window is closed
+    // or the app quits. False when none is open.
     bool goAway(app::CalendarEntityType type) {
         for (qsizetype i = 0; i < open_.size(); ++i) {
             if (open_[i].first != type) continue;

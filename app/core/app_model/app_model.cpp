@@ -1,5 +1,6 @@
 #include "app/core/app_model/app_model.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <optional>
@@ -69,6 +70,13 @@ AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject
                                                 environment.makePageTextSource());
     updates_->start();
     monitors_->start();
+    // Every way of quitting (the tray, the window's menu, a termination signal, the session
+    // ending) stops the event loop first, and aboutToQuit comes after that: requests still
+    // waiting on the access question are queued again for the next start.
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, sender_.get(),
+                &SendProcessor::putBackUnanswered);
+    }
     sendRequests_ = sender_->observeSendRequests(*environment.notifyCenter);
     sender_->processPending();
     if (!environment.settingsAreKept) {

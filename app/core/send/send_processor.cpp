@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <string>
+
 #include "app/core/send/event_confirmation.h"
 #include "app/core/send/event_draft.h"
 #include "app/core/text/grapheme_text.h"
@@ -13,6 +15,7 @@
 #include "app/platform/main_thread/main_thread_executor.h"
 #include "app/platform/notifications/user_notifications.h"
 #include "platform/notify_center.h"
+#include "platform/system_log.h"
 #include "shared/notification_names.h"
 #include "shared/uuid.h"
 
@@ -59,25 +62,50 @@ void SendProcessor::processPending() {
     // which its own notice starts.
     const std::vector<SendRequest> requests = queue_.takeAll();
     for (const SendRequest& request : requests) {
+        const Ticket ticket = ++lastTicket_;
         switch (request.target) {
             case SendRequest::Target::reminders:
-                // After the pass, in order: each waits for its own access answer.
-                QTimer::singleShot(0, this, [this, request] { addReminder(request); });
+                // After the pass, in order: each waits for its own access answer. Until then it
+                // counts as waiting, so that a quit in between puts it back.
+                waitingForAccess_.emplace(ticket, request);
+                QTimer::singleShot(0, this, [this, ticket, request] {
+                    if (waitingForAccess_.contains(ticket)) askForReminderAccess(ticket, request);
+                });
                 break;
             case SendRequest::Target::notes:
                 sendToNotes(request);
                 break;
             case SendRequest::Target::calendar:
-                presentEventDraft(request);
+                showEventDraft(ticket, request);
                 break;
         }
     }
 }
 
+void SendProcessor::putBackUnanswered() {
+    if (waitingForAccess_.empty()) return;
+    std::vector<SendRequest> requests;
+    for (const auto& [ticket, request] : waitingForAccess_) requests.push_back(request);
+    waitingForAccess_.clear();
+    if (!queue_.putBack(requests)) {
+        platform::logError("send", "Requests waiting for access could not be queued again; " +
+                                       std::to_string(requests.size()) + " lost");
+    }
+}
+
+bool SendProcessor::stopWaiting(Ticket ticket) { return waitingForAccess_.erase(ticket) > 0; }
+
 void SendProcessor::addReminder(const SendRequest& request) {
+    const Ticket ticket = ++lastTicket_;
+    waitingForAccess_.emplace(ticket, request);
+    askForReminderAccess(ticket, request);
+}
+
+void SendProcessor::askForReminderAccess(Ticket ticket, const SendRequest& request) {
     QPointer<SendProcessor> self(this);
-    store_->requestFullAccessToReminders([self, request](bool granted, const QString&) {
-        if (!self) return;
+    store_->requestFullAccessToReminders([self, ticket, request](bool granted, const QString&) {
+        // Put back at quit: the next start handles it.
+        if (!self || !self->stopWaiting(ticket)) return;
         if (!granted) {
             self->notify(remindersNotAllowedText(), QString());
             return;
@@ -116,21 +144,31 @@ void SendProcessor::sendToNotes(const SendRequest& request) {
 }
 
 void SendProcessor::presentEventDraft(const SendRequest& request) {
+    showEventDraft(++lastTicket_, request);
+}
+
+void SendProcessor::showEventDraft(Ticket ticket, const SendRequest& request) {
     QPointer<SendProcessor> self(this);
-    auto answered = [self](std::optional<EventDraft> result) {
+    auto answered = [self, ticket, request](std::optional<EventDraft> result) {
         if (!self || !result) return;
-        QTimer::singleShot(0, self, [self, confirmed = *result] {
-            if (self) self->addEvent(confirmed);
+        // Confirmed, it waits for access like a reminder; put back, it is proposed again.
+        self->waitingForAccess_.emplace(ticket, request);
+        QTimer::singleShot(0, self, [self, ticket, confirmed = *result] {
+            if (self && self->waitingForAccess_.contains(ticket)) {
+                self->askForEventAccess(ticket, confirmed);
+            }
         });
     };
     emit activationRequested();
     confirmations_.present(EventDraft::fromRequest(request), std::move(answered));
 }
 
-void SendProcessor::addEvent(const EventDraft& draft) {
+void SendProcessor::addEvent(const EventDraft& draft) { askForEventAccess(std::nullopt, draft); }
+
+void SendProcessor::askForEventAccess(std::optional<Ticket> ticket, const EventDraft& draft) {
     QPointer<SendProcessor> self(this);
-    store_->requestWriteOnlyAccessToEvents([self, draft](bool granted, const QString&) {
-        if (!self) return;
+    store_->requestWriteOnlyAccessToEvents([self, ticket, draft](bool granted, const QString&) {
+        if (!self || (ticket && !self->stopWaiting(*ticket))) return;
         if (!granted) {
             self->notify(calendarNotAllowedText(), QString());
             return;

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "shared/send_queue.h"
 
@@ -37,6 +40,12 @@ class SendProcessor : public QObject {
     // their order. A request whose handling fails is not put back.
     void processPending();
 
+    // Puts the requests taken from the queue that still wait for access (the user has not
+    // answered the question yet) back at the head of the queue, in the order they were taken,
+    // so that the app's next start asks again; whatever is answered for them afterwards is
+    // ignored. For the app's quit, when nobody is left to answer. Nothing happens when none wait.
+    void putBackUnanswered();
+
     // Adds one reminder once access is granted, then notifies.
     void addReminder(const SendRequest& request);
     // Puts the text on the clipboard and says so (there is no notes service to hand it to).
@@ -60,10 +69,23 @@ class SendProcessor : public QObject {
     void activationRequested();
 
   private:
+    using Ticket = std::uint64_t;
+
+    void showEventDraft(Ticket ticket, const SendRequest& request);
+    void askForReminderAccess(Ticket ticket, const SendRequest& request);
+    // `ticket` none: the draft came from no queued request and cannot be put back.
+    void askForEventAccess(std::optional<Ticket> ticket, const EventDraft& draft);
+    // Whether the request was still waiting for access; it is not any more.
+    bool stopWaiting(Ticket ticket);
+
     SendQueue queue_;
     std::unique_ptr<CalendarStore> store_;
     QPointer<UserNotificationCenter> notifications_;
     EventConfirmationPresenter& confirmations_;
+    // Requests taken from the queue and not handled yet because they wait for access, by the
+    // order in which they were taken.
+    std::map<Ticket, SendRequest> waitingForAccess_;
+    Ticket lastTicket_ = 0;
 };
 
 // Characters, counted as a reader sees them, that a reminder's title keeps.

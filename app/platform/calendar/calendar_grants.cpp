@@ -60,7 +60,16 @@ CalendarAuthorizationStatus CalendarGrants::remembered(CalendarEntityType type) 
     return CalendarAuthorizationStatus::notDetermined;
 }
 
-void CalendarGrants::withdraw(CalendarEntityType type) { preferences_.removeValue(accessKey(type)); }
+CalendarAccessChanges& CalendarAccessChanges::instance() {
+    // Never destroyed: views may still be disconnecting from it while the process ends.
+    static auto* changes = new CalendarAccessChanges();
+    return *changes;
+}
+
+void CalendarGrants::withdraw(CalendarEntityType type) {
+    preferences_.removeValue(accessKey(type));
+    emit CalendarAccessChanges::instance().changed(type);
+}
 
 void CalendarGrants::request(CalendarEntityType type, CalendarStore::AccessAnswer answer) {
     bool granted = false;
@@ -68,6 +77,7 @@ void CalendarGrants::request(CalendarEntityType type, CalendarStore::AccessAnswe
     if (error.isEmpty()) {
         if (requester_ == AccessRequester::user && !isGranted(type, remembered(type))) {
             preferences_.setValue(accessKey(type), std::string(grantWord(type)));
+            emit CalendarAccessChanges::instance().changed(type);
         } else if (requester_ == AccessRequester::background && prompt_ &&
                    remembered(type) == CalendarAuthorizationStatus::notDetermined) {
             askUser(type, std::move(answer));
@@ -102,6 +112,7 @@ void CalendarGrants::promptAnswered(CalendarEntityType type, bool allowed) {
     // the user changes it on the permissions page, not by being asked over and over.
     preferences_.setValue(accessKey(type), std::string(allowed ? grantWord(type) : kDeniedWord));
     const auto waiting = std::exchange(waitingForUser_[type], {});
+    emit CalendarAccessChanges::instance().changed(type);
     // The place may have gone while the question was open.
     const QString error = allowed ? obstacle_(type) : QString();
     const bool granted = allowed && error.isEmpty();
@@ -110,8 +121,14 @@ void CalendarGrants::promptAnswered(CalendarEntityType type, bool allowed) {
 }
 
 void CalendarGrants::promptWentAway(CalendarEntityType type) {
-    // Nobody answered: nothing is remembered or answered, and the next request asks again.
-    waitingForUser_.erase(type);
+    // Nobody answered: not granted this time, nothing is remembered, and the next request asks
+    // again.
+    auto waiting = std::exchange(waitingForUser_[type], {});
+    // Later, as every answer: a question may go away from inside ask(). Nothing comes once the
+    // event loop has stopped at quit, when the app puts the waiting requests back instead.
+    QTimer::singleShot(0, this, [waiting = std::move(waiting)] {
+        for (const auto& answer : waiting) answer(false, QString());
+    });
 }
 
 }  // namespace velmora::app

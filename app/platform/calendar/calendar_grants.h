@@ -35,7 +35,9 @@ class CalendarGrants final : public QObject {
     // What the user answered, or notDetermined.
     CalendarAuthorizationStatus remembered(CalendarEntityType type) const;
     // Answers later, on the main thread. With an obstacle nobody is asked: not granted, with it
-    // as the error. Answers nothing when the question goes away unanswered or this object does.
+    // as the error. A question that goes away unanswered answers not granted, without an error,
+    // and is remembered as nothing, so that the next request asks again; when the app is quitting
+    // by then, or this object has gone, nothing is answered.
     void request(CalendarEntityType type, CalendarStore::AccessAnswer answer);
     // Forgets the answer, so that the next request from the app's work asks again.
     void withdraw(CalendarEntityType type);
@@ -52,6 +54,23 @@ class CalendarGrants final : public QObject {
     Obstacle obstacle_;
     // The requests waiting for the open question about each kind; none: no question open.
     std::map<CalendarEntityType, std::vector<CalendarStore::AccessAnswer>> waitingForUser_;
+};
+
+// Tells that the access remembered for a kind has changed: the user answered the question,
+// allowed it on the permissions page, or withdrew it there. One for the process, because the
+// grants of every store the app makes live in its one preferences store, while the stores come
+// and go with the pages and the send processor; a view that shows the access listens here.
+// Main thread only.
+class CalendarAccessChanges final : public QObject {
+    Q_OBJECT
+  public:
+    static CalendarAccessChanges& instance();
+
+  signals:
+    void changed(CalendarEntityType type);
+
+  private:
+    CalendarAccessChanges() = default;
 };
 
 // The preferences keys that remember the user's grants.

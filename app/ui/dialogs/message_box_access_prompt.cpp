@@ -60,12 +60,14 @@ void MessageBoxAccessPrompt::ask(CalendarEntityType type, const QString& folder,
     }
     QPushButton* allow = box->addButton(translate("Allow"), QMessageBox::AcceptRole);
     QPushButton* refuse = box->addButton(translate("Don't Allow"), QMessageBox::RejectRole);
-    // Return or Escape without reading refuses, as does closing the box.
+    // Return or Escape without reading refuses.
     box->setDefaultButton(refuse);
     box->setEscapeButton(refuse);
 
-    // Only a button the user chose answers (Escape and Return choose one). A box closed by its
-    // window's button, destroyed, or closed with the app at quit has not been answered.
+    // Only a button the user chose answers (Escape and Return choose one). Closing the box (its
+    // window's button, or the app closing its windows at quit) chooses none: the message box
+    // takes its escape button as the result then but clicks nothing, so the question goes away
+    // unanswered once the box is destroyed.
     auto pending = std::make_shared<Pending>(Pending{std::move(answered), std::move(unanswered)});
     auto choose = [pending](bool allowed) {
         if (!pending->answered) return;

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/platform/calendar/calendar_grants.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
@@ -79,10 +80,20 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
             &RelaypostEditor::withdrawReminders);
     connect(calendarRow_.withdraw, &QPushButton::clicked, this,
             &RelaypostEditor::withdrawCalendar);
+    // The access also changes where this page does not see it: the user answers the question
+    // the app asks for its own work while the page is open.
+    connect(&CalendarAccessChanges::instance(), &CalendarAccessChanges::changed, this,
+            &RelaypostEditor::readStatuses);
     showStatuses();
 }
 
 RelaypostEditor::~RelaypostEditor() = default;
+
+void RelaypostEditor::readStatuses() {
+    reminders_ = store_->authorizationStatus(CalendarEntityType::reminder);
+    events_ = store_->authorizationStatus(CalendarEntityType::event);
+    showStatuses();
+}
 
 // The answer may come after the editor is gone (the page was left): then it changes nothing.
 void RelaypostEditor::requestReminders() {

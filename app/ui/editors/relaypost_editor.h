@@ -15,8 +15,8 @@ namespace velmora::app {
 class RelaypostEditor : public QWidget {
     Q_OBJECT
   public:
-    // The requests go through `store`, which the editor owns; its statuses are read now and
-    // after each request's answer, never watched.
+    // The requests go through `store`, which the editor owns; its statuses are read now, after
+    // each request's answer, and whenever the app's remembered access changes.
     explicit RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* parent = nullptr);
     ~RelaypostEditor() override;
 
@@ -37,6 +37,7 @@ class RelaypostEditor : public QWidget {
         QPushButton* allow = nullptr;
         QPushButton* withdraw = nullptr;
     };
+    void readStatuses();
     void showStatuses();
 
     std::unique_ptr<CalendarStore> store_;

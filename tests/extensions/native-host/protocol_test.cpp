@@ -305,6 +305,48 @@ TEST_F(ProtocolTest, ReplacesAReplyBrowsersWouldRefuse) {
     }
 }
 
+TEST_F(ProtocolTest, RefusesToStoreAValueItCouldNotSendBack) {
+    // A value is stored only when its "get" reply fits the cap; else the extension could never
+    // read its own setting again.
+    constexpr std::size_t kCap = 1024 * 1024;
+    const std::string wrapping = R"({"ok":true,"value":[""]})";
+    const std::string tooLarge =
+        R"({"ok":false,"error":"Value too large: reading it back would exceed the 1 MiB reply limit"})";
+    struct Case {
+        const char* fault;
+        // The string in the message's value, as the message writes it.
+        std::string written;
+        // The same string as the reply writes it.
+        std::string readBack;
+        bool stored;
+    };
+    const std::string fill(kCap - wrapping.size(), 'x');
+    std::string escapedFill;
+    for (std::size_t i = 0; i < fill.size(); ++i) escapedFill += "\\u0078";
+    const Case cases[] = {
+        {"reply of exactly the cap refused", fill, fill, true},
+        {"reply one byte over the cap stored", fill + "x", fill + "x", false},
+        {"size taken from the message's text, not the reply's", escapedFill, fill, true},
+        {"reply far over the cap stored", fill + fill, fill + fill, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(suite_->setValue("settings.snippets", platform::Bytes{R"(["kept"])"}));
+        const auto conversation =
+            converse(HostTree::shared().executable(),
+                     {R"({"action":"set","key":"snippets","value":[")" + c.written + R"("]})",
+                      R"({"action":"get","key":"snippets"})"});
+        ASSERT_EQ(conversation.replies.size(), 2u);
+        EXPECT_EQ(conversation.replies[0], c.stored ? kOk : tooLarge);
+        // Compared whole, reported short: the texts are a megabyte long.
+        const std::string value = c.stored ? "[\"" + c.readBack + "\"]" : R"(["kept"])";
+        EXPECT_TRUE(conversation.replies[1] == R"({"ok":true,"value":)" + value + "}")
+            << "the value cannot be read back: " << conversation.replies[1].substr(0, 80);
+        EXPECT_TRUE(std::get<platform::Bytes>(*suite_->value("settings.snippets")).bytes == value)
+            << (c.stored ? "not stored" : "stored although refused");
+    }
+}
+
 TEST_F(ProtocolTest, EveryExtensionNameIsTheSameHost) {
     for (const char* name : {"reelsweep", "relaypost", "hueprobe", "veilpick", "converter"}) {
         SCOPED_TRACE(name);

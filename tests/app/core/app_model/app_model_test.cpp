@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,6 +15,7 @@
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstring>
@@ -22,9 +25,11 @@
 #include "app/core/app_model/app_environment.h"
 #include "app/core/watch/page_text_source.h"
 #include "app/platform/browsers/extension_state_source.h"
+#include "app/platform/calendar/calendar_grants.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/platform/notifications/freedesktop_notification_center.h"
 #include "app/platform/single_instance/single_instance.h"
+#include "app/ui/dialogs/message_box_access_prompt.h"
 #include "counting_content_blocker_reloader.h"
 #include "fake_alert_presenter.h"
 #include "fake_event_confirmation_presenter.h"
@@ -37,6 +42,7 @@
 #include "qt_wait.h"
 #include "shared/app_group.h"
 #include "shared/shared_store.h"
+#include "tests/app/ui/dialogs/open_message_box.h"
 
 namespace velmora::app {
 namespace {
@@ -193,6 +199,48 @@ TEST_F(AppModelTest, EqualAssignmentsTellNoObserver) {
     EXPECT_EQ(selections.count(), 2);  // quillrun, then setup
     EXPECT_EQ(requests.count(), 1);
     EXPECT_TRUE(model.pendingNewScript());
+}
+
+// The user quits (the tray's Quit, Ctrl+Q, a termination signal, the session ending: each ends
+// in the application's quit) while the app asks for access to reminders. Nobody answered and
+// nothing was handled: the requests wait in the queue for the next start, which asks again.
+// Before the tests that start the built app: under load, an app such a test started may come up
+// after it ended, and would take the queue.
+TEST_F(AppModelTest, QuittingWhileAskingPutsTheRequestsBackForTheNextStart) {
+    ASSERT_TRUE(preferences_->removeValue(kReminderAccessKey));
+    MessageBoxAccessPrompt prompt;
+    environment_.makeCalendarStore = [this, &prompt](AccessRequester requester) {
+        return std::make_unique<VdirCalendarStore>(*preferences_, requester, QString(), &prompt);
+    };
+    const SendRequest first{SendRequest::Target::reminders, "first", "", "", 1};
+    const SendRequest second{SendRequest::Target::reminders, "second", "", "", 2};
+    ASSERT_TRUE(queue().enqueue(first));
+    ASSERT_TRUE(queue().enqueue(second));
+    {
+        AppModel model(environment_);
+        ASSERT_TRUE(waitUntil([] { return testing::openBox() != nullptr; }));
+        // Quit twice: the second must not put them back again.
+        for (int quit = 0; quit < 2; ++quit) {
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QApplication::exec();
+        }
+        QTest::qWait(300);
+        EXPECT_EQ(queue().load(), (std::vector<SendRequest>{first, second}));
+        EXPECT_TRUE(notificationTitles().isEmpty()) << "also reported as refused";
+        EXPECT_FALSE(preferences_->value(kReminderAccessKey)) << "a refusal nobody said";
+        EXPECT_EQ(testing::openBox(), nullptr);
+    }
+
+    AppModel next(environment_);
+    ASSERT_TRUE(waitUntil([] { return testing::openBox() != nullptr; })) << "not asked again";
+    EXPECT_TRUE(queue().load().empty());
+    for (QAbstractButton* button : testing::openBox()->buttons()) {
+        if (button->text() == "Allow") button->click();
+    }
+    ASSERT_TRUE(waitUntil([&] { return notificationTitles().size() == 2; }));
+    EXPECT_EQ(notificationTitles(), (QStringList{"Added to Reminders", "Added to Reminders"}));
+    ASSERT_EQ(reminders().size(), 2u);
+    ASSERT_TRUE(preferences_->removeValue(kReminderAccessKey));
 }
 
 QByteArray framed(const QJsonObject& message);

@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -22,6 +25,7 @@
 #include "app/platform/notifications/freedesktop_notification_center.h"
 #include "app/ui/dialogs/event_draft_view.h"
 #include "app/ui/dialogs/event_draft_windows.h"
+#include "app/ui/dialogs/message_box_access_prompt.h"
 #include "fake_access_prompt.h"
 #include "fake_notification_service.h"
 #include "fake_notify_center.h"
@@ -32,6 +36,7 @@
 #include "qt_wait.h"
 #include "small_tmpfs.h"
 #include "temporary_home.h"
+#include "tests/app/ui/dialogs/open_message_box.h"
 
 namespace velmora::app {
 namespace {
@@ -76,15 +81,22 @@ class SendProcessorTest : public ::testing::Test {
             center_, confirmations_);
     }
 
-    // A fresh install whose store asks the user through `prompt_`.
-    void askOnFreshInstall() {
+    // A fresh install whose store asks the user through `prompt` (the fake one by default).
+    void askOnFreshInstall(AccessPrompt* prompt = nullptr) {
         processor_.reset();  // its store holds the preferences
         preferences_ = platform::makeMemoryDefaultsStore();
         processor_ = std::make_unique<SendProcessor>(
             SendQueue(*appDefaults_, notifyCenter_),
             std::make_unique<VdirCalendarStore>(*preferences_, AccessRequester::background, folder_,
-                                                &prompt_),
+                                                prompt ? prompt : &prompt_),
             center_, confirmations_);
+    }
+
+    // Confirms the proposal in the most recent "Add to Calendar" window.
+    void confirmDraft() {
+        ASSERT_NE(confirmations_.calendarWindow(), nullptr);
+        QTest::mouseClick(confirmations_.calendarWindow()->findChild<QPushButton*>("addToCalendar"),
+                          Qt::LeftButton);
     }
 
     // The user allows the app in its permissions page.
@@ -275,6 +287,100 @@ TEST_F(SendProcessorTest, FirstRemindersAskTheUserOnceAndFollowTheAnswer) {
         EXPECT_EQ(prompt_.asked.size(), 1) << "asked again";
         shown += 3;
     }
+}
+
+TEST_F(SendProcessorTest, AQuestionClosedUnansweredReportsEachWaitingRequestAndAsksAgain) {
+    // The real question: its window's close button chooses no answer.
+    MessageBoxAccessPrompt box;
+    struct Case {
+        const char* fault;
+        std::function<void()> send;
+        QStringList notices;
+    };
+    const Case cases[] = {
+        {"reminders waiting on the question dropped silently",
+         [&] {
+             enqueue(request(Target::reminders, "first"));
+             enqueue(request(Target::reminders, "second"));
+             processor_->processPending();
+         },
+         {kRemindersNotAllowed + "|", kRemindersNotAllowed + "|"}},
+        {"a confirmed event waiting on the question dropped silently",
+         [&] {
+             enqueue(request(Target::calendar, "Dentist tomorrow at 3pm"));
+             processor_->processPending();
+             confirmDraft();
+         },
+         {kCalendarNotAllowed + "|"}},
+    };
+    qsizetype shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QDir(folder_ + "/velmora").removeRecursively();
+        askOnFreshInstall(&box);
+        c.send();
+        ASSERT_TRUE(waitUntil([] { return testing::openBox() != nullptr; }));
+        testing::openBox()->close();
+        const qsizetype expected = shown + c.notices.size();
+        EXPECT_EQ(notifications(expected).mid(shown), c.notices);
+        QTest::qWait(100);
+        EXPECT_EQ(service_.calls().size(), expected) << "reported more than once";
+        shown = expected;
+        EXPECT_FALSE(preferences_->value(kReminderAccessKey)) << "stored a refusal";
+        EXPECT_FALSE(preferences_->value(kEventAccessKey)) << "stored a refusal";
+        EXPECT_TRUE(queued().empty());
+        EXPECT_TRUE(reminders().empty() && events().empty());
+
+        // Not refused: the next request asks again.
+        c.send();
+        ASSERT_TRUE(waitUntil([] { return testing::openBox() != nullptr; })) << "not asked again";
+        QPointer<QMessageBox> again = testing::openBox();
+        again->close();
+        EXPECT_EQ(notifications(expected + c.notices.size()).mid(expected), c.notices);
+        ASSERT_TRUE(waitUntil([&] { return again.isNull(); }));
+        shown = expected + c.notices.size();
+    }
+}
+
+TEST_F(SendProcessorTest, UnansweredRequestsArePutBackOnceAtTheHeadInTheirOrder) {
+    askOnFreshInstall();
+    const auto reminder = request(Target::reminders, "reminder");
+    const auto event = request(Target::calendar, "Dentist tomorrow at 3pm");
+    const auto note = request(Target::notes, "note");
+    const auto later = request(Target::reminders, "later reminder");
+    for (const auto& r : {reminder, event, note, later}) enqueue(r);
+    processor_->processPending();
+    confirmDraft();
+    ASSERT_TRUE(waitUntil([&] { return prompt_.openCount() == 2; }));
+    EXPECT_EQ(notifications(1), QStringList{kCopied + "|"});
+    const auto appended = request(Target::reminders, "appended meanwhile");
+    enqueue(appended);
+
+    processor_->putBackUnanswered();
+    EXPECT_EQ(queued(), (std::vector<SendRequest>{reminder, event, later, appended}))
+        << "the notes request was handled; the others wait, ahead of what came since";
+    processor_->putBackUnanswered();
+    EXPECT_EQ(queued().size(), 4u) << "put back twice";
+
+    // The questions go with the app: nothing more is reported, stored or saved for them.
+    ASSERT_TRUE(prompt_.goAway(CalendarEntityType::reminder));
+    ASSERT_TRUE(prompt_.goAway(CalendarEntityType::event));
+    QTest::qWait(200);
+    EXPECT_EQ(service_.calls().size(), 1) << "put back and reported as refused too";
+    EXPECT_FALSE(preferences_->value(kReminderAccessKey));
+    EXPECT_TRUE(reminders().empty() && events().empty());
+}
+
+TEST_F(SendProcessorTest, AReminderTakenButNotYetAskedForIsPutBackToo) {
+    askOnFreshInstall();
+    const auto reminder = request(Target::reminders, "taken, not yet asked for");
+    enqueue(reminder);
+    processor_->processPending();
+    // The app quits before the pass's reminders start.
+    processor_->putBackUnanswered();
+    EXPECT_EQ(queued(), std::vector<SendRequest>{reminder});
+    QTest::qWait(100);
+    EXPECT_TRUE(prompt_.asked.isEmpty()) << "asked for a request already put back";
 }
 
 TEST_F(SendProcessorTest, FirstEventAsksTheUserAfterTheWindow) {

@@ -502,19 +502,23 @@ TEST_F(CalendarStoreTest, StoreDestroyedWhileItsQuestionIsOpenAnswersNothing) {
     EXPECT_FALSE(remembered(CalendarEntityType::reminder));
 }
 
-TEST_F(CalendarStoreTest, QuestionThatGoesAwayUnansweredStoresNothingAndIsAskedAgain) {
+TEST_F(CalendarStoreTest, QuestionThatGoesAwayUnansweredIsNotGrantedOnceAndIsAskedAgain) {
     for (const CalendarEntityType type : kBothTypes) {
         SCOPED_TRACE(typeName(type));
         preferences_ = platform::makeMemoryDefaultsStore();
         testing::FakeAccessPrompt prompt;
         VdirCalendarStore calendar(*preferences_, AccessRequester::background, dataHome_, &prompt);
         const auto first = request(calendar, type);
+        const auto sharing = request(calendar, type);
         ASSERT_TRUE(testing::waitUntil([&] { return prompt.openCount() == 1; }));
-        // The app quits, or the question's window is destroyed, before the user chooses.
+        // The question's window is closed before the user chooses.
         ASSERT_TRUE(prompt.goAway(type));
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(first->arrived) << "no answer, and above all no refusal";
-        EXPECT_FALSE(remembered(type));
+        ASSERT_TRUE(testing::waitUntil([&] { return first->arrived && sharing->arrived; }))
+            << "the requests waiting on it were dropped silently";
+        EXPECT_FALSE(first->granted);
+        EXPECT_FALSE(sharing->granted);
+        EXPECT_TRUE(first->error.isEmpty()) << "not granted this time, and nothing failed";
+        EXPECT_FALSE(remembered(type)) << "no refusal the user never said";
         EXPECT_EQ(calendar.authorizationStatus(type), CalendarAuthorizationStatus::notDetermined);
 
         const auto second = request(calendar, type);
@@ -523,7 +527,6 @@ TEST_F(CalendarStoreTest, QuestionThatGoesAwayUnansweredStoresNothingAndIsAskedA
         ASSERT_TRUE(prompt.answer(type, true));
         ASSERT_TRUE(testing::waitUntil([&] { return second->arrived; }));
         EXPECT_TRUE(second->granted);
-        EXPECT_FALSE(first->arrived);
     }
 }
 
