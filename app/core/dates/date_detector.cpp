@@ -89,9 +89,9 @@ std::optional<CivilDate> lastDayOfRange(const CivilDate& first, CivilDate last) 
 }
 
 // A part of today whose own hour has passed ("tonight" said at 21:30): the first full hour
-// from now on while the part lasts, else the part's hour tomorrow.
+// from now on while the part lasts, else the part's hour on the next day the words can mean.
 Instant partStillToCome(const dates::DayPart& part, const CivilDate& today, Instant now,
-                        const LocalCalendar& calendar) {
+                        const LocalCalendar& calendar, int daysToNextOne) {
     int hour = calendar.wallTimeOf(now).hour;
     if (calendar.instantAt(today, {hour, 0, 0}) < now) ++hour;
     if (hour < part.endHour) {
@@ -99,7 +99,7 @@ Instant partStillToCome(const dates::DayPart& part, const CivilDate& today, Inst
         const Instant next = calendar.instantAt(today, {hour, 0, 0});
         if (next >= now) return next;
     }
-    return calendar.instantAt(calendar.addingDays(today, 1), part.time);
+    return calendar.instantAt(calendar.addingDays(today, daysToNextOne), part.time);
 }
 
 // The hour a time means once the day's words, or the habit of reading "at 3" as the afternoon,
@@ -193,9 +193,14 @@ std::optional<DateMatch> DateDetector::firstMatch(std::u16string_view text, Inst
                 [minutes = *day->zoneMinutes](Instant) { return minutes * 60'000.0; });
             start = zoned.instantAt(*date, startTime);
         }
-        if (day && day->part && !time && day->kind == DayPhrase::Kind::relative && day->days == 0 &&
-            start < now) {
-            start = partStillToCome(*day->part, *date, now, calendar_);
+        if (day && day->part && !time && *date == today && start < now) {
+            // "Friday evening" said on a Friday evening that is over means the next Friday's,
+            // as a weekday means the next such day; "this evening" can only mean tomorrow's.
+            if (day->kind == DayPhrase::Kind::relative && day->days == 0) {
+                start = partStillToCome(*day->part, *date, now, calendar_, 1);
+            } else if (day->kind == DayPhrase::Kind::weekday) {
+                start = partStillToCome(*day->part, *date, now, calendar_, 7);
+            }
         }
         if (!day && start < now) {
             date = calendar_.addingDays(*date, 1);

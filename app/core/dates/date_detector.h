@@ -46,7 +46,9 @@ class DateDetector {
     //   once it has passed, at the first full hour from now on while that part lasts (the night
     //   until midnight, the morning until 12:00, the afternoon until 18:00, the evening until
     //   22:00), and after that at the part's own hour tomorrow: "tonight" said at 21:30 is
-    //   22:00, said at 23:10 it is 20:00 tomorrow.
+    //   22:00, said at 23:10 it is 20:00 tomorrow; a weekday that is today with a part of the
+    //   day ("Friday evening" on a Friday) is read the same way, except that once the part is
+    //   over it is the next week's.
     // None when the text names no date.
     std::optional<DateMatch> firstMatch(std::u16string_view text, Instant now) const;
 
