@@ -24,6 +24,10 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Whether a failed link() means that the file system has no hard links at all (vfat, some
+// FUSE file systems) rather than that this link was refused.
+bool hasNoHardLinks(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
 // Links the finished temporary in as `target` unless something is there already.
 int linkInPlace(const std::string& temporary, const std::string& target) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
@@ -32,8 +36,19 @@ int linkInPlace(const std::string& temporary, const std::string& target) {
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system that cannot rename without replacing: a hard link fails on an existing
     // name just the same.
-    if (::link(temporary.c_str(), target.c_str()) != 0) return errno;
-    ::unlink(temporary.c_str());
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return 0;
+    }
+    if (!hasNoHardLinks(errno)) return errno;
+    // Nothing there refuses an existing name by itself, so the name is checked first. Only a
+    // writer of the very same name between the check and the rename could be replaced; callers
+    // write new names (fresh UIDs) into the user's own folder, and refusing every save on such
+    // a disk would be the worse loss.
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
     return 0;
 }
 

@@ -1,10 +1,19 @@
 #include "platform/durable_file.h"
 
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +78,108 @@ TEST(DurableFileTest, FailuresLinkNothingAndLeaveNoTemporary) {
         EXPECT_EQ(writeNewFileDurably(folder, name, std::string(c.bytes, 'x'), 0600), c.error);
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{"taken.ics"});
         EXPECT_EQ(readFile(folder + "/taken.ics"), "kept");
+    }
+}
+
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t kAuditArch = 0;
+#endif
+
+// What the file system answers instead of doing the work; 0: it does the work.
+struct FileSystemAnswers {
+    int renameNoReplace = 0;
+    int link = 0;
+};
+
+// In this process from now on, renames that refuse to replace and hard links fail with the
+// given errors, as on file systems without them (vfat has no hard links; some FUSE ones have
+// neither). False when the kernel does not take the filter.
+bool answerLikeFileSystem(FileSystemAnswers answers) {
+    if (kAuditArch == 0) return false;
+    const auto fail = [](int error) {
+        return static_cast<std::uint32_t>(SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA));
+    };
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    if (answers.link != 0) {
+#ifdef __NR_link
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_link, 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.link)));
+#endif
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.link)));
+    }
+    if (answers.renameNoReplace != 0) {
+        // Only renames with flags: a plain rename may be made through the same call.
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 4));
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 4 * 8));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.renameNoReplace)));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// writeNewFileDurably's result in a child process whose file system answers so; -1 when the
+// child could not set that up, -2 when it did not end normally.
+int writeOnFileSystem(FileSystemAnswers answers, const std::string& folder, const std::string& name,
+                      const std::string& bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!answerLikeFileSystem(answers)) ::_exit(255);
+        ::_exit(writeNewFileDurably(folder, name, bytes, 0600));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+TEST(DurableFileTest, FileSystemsWithoutHardLinksStillTakeNewFiles) {
+    struct Case {
+        const char* name;
+        FileSystemAnswers answers;
+        bool taken;
+        int error;
+    } cases[] = {
+        // vfat: no hard links, but a rename that refuses to replace.
+        {"no hard links", {0, EPERM}, false, 0},
+        // Some FUSE file systems have neither, and every save failed on them.
+        {"neither call, link refused", {EINVAL, EPERM}, false, 0},
+        {"neither call, link not implemented", {ENOSYS, ENOSYS}, false, 0},
+        {"neither call, link not supported", {EINVAL, EOPNOTSUPP}, false, 0},
+        {"neither call, name taken", {EINVAL, EPERM}, true, EEXIST},
+        // A link refused for a reason of its own is not worked around.
+        {"link refused otherwise", {EINVAL, EACCES}, false, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = testing::makeTemporaryFolder("durable");
+        if (c.taken) {
+            ASSERT_EQ(writeNewFileDurably(folder, "a.ics", "kept", 0600), 0);
+        }
+        const int result = writeOnFileSystem(c.answers, folder, "a.ics", "new");
+        if (result == -1) {
+            GTEST_SKIP() << "the kernel takes no system call filter here";
+        }
+        EXPECT_EQ(result, c.error);
+        // The new file or nothing; never a temporary left behind.
+        if (c.error == 0 || c.taken) {
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{"a.ics"});
+            EXPECT_EQ(readFile(folder + "/a.ics"), c.taken ? "kept" : "new");
+        } else {
+            EXPECT_TRUE(namesIn(folder).empty());
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/platform/calendar/eds_errors.h"
 #include "platform/system_log.h"
 
 namespace velmora::app {
@@ -23,13 +24,8 @@ struct Attempt {
     std::string detail;
 };
 
-// Whether `error` means the server is out of reach (it exited, restarted, or the bus went
-// away) rather than that it refused the item: only then can a fresh connection help.
 bool isConnectionLost(const GError* error) {
-    if (!error) return false;
-    if (error->domain == G_DBUS_ERROR) return true;
-    if (error->domain == G_IO_ERROR) return error->code != G_IO_ERROR_CANCELLED;
-    return error->domain == E_CLIENT_ERROR && error->code == E_CLIENT_ERROR_DBUS_ERROR;
+    return error && meansServerGone(error->domain, error->code);
 }
 
 // Takes `error` (which may be null) into a failed attempt.
@@ -139,6 +135,7 @@ struct EdsConnection::Worker {
                                            : I_CAL_VEVENT_COMPONENT;
         ICalComponent* component = i_cal_component_get_first_component(calendarComponent, kind);
         GError* failure = nullptr;
+        const char* refusal = "The calendar server refused to store it.";
         bool saved = false;
         if (component) {
             bool zoneReady = true;
@@ -147,6 +144,7 @@ struct EdsConnection::Worker {
                 // that zone's wall time.
                 ICalTimezone* zone =
                     i_cal_timezone_get_builtin_timezone(item.timeZoneLocation.c_str());
+                if (!zone) refusal = "The calendar does not know the event's time zone.";
                 zoneReady =
                     zone && e_cal_client_add_timezone_sync(target, zone, cancellable, &failure);
             }
@@ -165,7 +163,7 @@ struct EdsConnection::Worker {
             saved = true;
         }
         if (saved) return result;
-        return failed(failure, "The calendar server refused to store it.", kNotAnswering);
+        return failed(failure, refusal, kNotAnswering);
     }
 
     // A server that went away (it restarts on updates and after crashes) is connected to

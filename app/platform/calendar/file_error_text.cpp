@@ -22,7 +22,11 @@ QString shownFolder(const QString& folder) {
 
 }  // namespace
 
-QString fileErrorText(int error, const QString& folder) {
+QString fileErrorText(int error, const QString& folder, FileStep step) {
+    // An item's file is never written over: its name is taken, and the folder is fine.
+    if (step == FileStep::writingItem && error == EEXIST) {
+        return tr("The folder %1 already holds an item of that name.").arg(shownFolder(folder));
+    }
     switch (error) {
         case ENOSPC:
         case EDQUOT:

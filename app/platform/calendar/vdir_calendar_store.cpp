@@ -46,7 +46,7 @@ bool couldWriteFolder(const QString& path) {
 QString folderError(const QString& path) {
     const std::string native = path.toStdString();
     if (!platform::makeFolders(native, kFolderMode) || ::access(native.c_str(), W_OK | X_OK) != 0) {
-        return fileErrorText(errno != 0 ? errno : EACCES, path);
+        return fileErrorText(errno != 0 ? errno : EACCES, path, FileStep::makingFolder);
     }
     return {};
 }
@@ -105,7 +105,7 @@ bool VdirCalendarStore::writeItem(CalendarEntityType type, const QString& uid,
         path.toStdString(), (uid + QStringLiteral(".ics")).toStdString(),
         std::string_view(contents.constData(), contents.size()), kItemMode);
     if (failure != 0) {
-        error = fileErrorText(failure, path);
+        error = fileErrorText(failure, path, FileStep::writingItem);
         return false;
     }
     return true;

@@ -322,23 +322,33 @@ TEST_F(CalendarStoreTest, DiskThatTakesNoMoreKeepsEarlierItemsAndAddsNothing) {
 
 TEST(FileErrorTextTest, CommonErrorsAreSentencesNotErrnos) {
     const QString folder = QDir::homePath() + "/.local/share/velmora/reminders";
+    constexpr auto item = FileStep::writingItem;
+    constexpr auto making = FileStep::makingFolder;
     struct Case {
         int error;
+        FileStep step;
         QString text;
     } cases[] = {
-        {ENOSPC, "The disk is full."},
-        {EDQUOT, "The disk is full."},
-        {EROFS, "The disk can only be read, not written."},
-        {EACCES, "Velmora may not write in the folder ~/.local/share/velmora/reminders."},
-        {EPERM, "Velmora may not write in the folder ~/.local/share/velmora/reminders."},
-        {EIO, "The disk could not be written."},
+        {ENOSPC, item, "The disk is full."},
+        {EDQUOT, item, "The disk is full."},
+        {EROFS, item, "The disk can only be read, not written."},
+        {EACCES, item, "Velmora may not write in the folder ~/.local/share/velmora/reminders."},
+        {EPERM, item, "Velmora may not write in the folder ~/.local/share/velmora/reminders."},
+        {EIO, item, "The disk could not be written."},
+        // A taken item name was reported as a folder that cannot be made.
+        {EEXIST, item,
+         "The folder ~/.local/share/velmora/reminders already holds an item of that name."},
+        {EEXIST, making,
+         "The folder ~/.local/share/velmora/reminders cannot be made: a file is in its way."},
+        {ENOTDIR, making,
+         "The folder ~/.local/share/velmora/reminders cannot be made: a file is in its way."},
         // Rare ones keep the system's words, inside a sentence.
-        {EXDEV,
+        {EXDEV, item,
          "The file could not be written (" + QString::fromLocal8Bit(std::strerror(EXDEV)) + ")."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(fileErrorText(c.error, folder), c.text);
+        SCOPED_TRACE(::testing::Message() << c.error << (c.step == item ? " item" : " folder"));
+        EXPECT_EQ(fileErrorText(c.error, folder, c.step), c.text);
     }
 }
 

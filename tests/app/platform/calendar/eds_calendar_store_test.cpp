@@ -13,6 +13,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -346,6 +347,27 @@ TEST_F(EdsCalendarStoreTest, ServerThatDoesNotComeBackIsReportedInWords) {
     const std::string back = uniqueTitle("Back");
     EXPECT_TRUE(save(*calendar, NewReminder{QString::fromStdString(back), "", QUrl()}).saved);
     EXPECT_EQ(countWithSummary(EdsCollection::taskList, back), 1);
+}
+
+TEST_F(EdsCalendarStoreTest, ZoneTheLibraryDoesNotKnowIsReportedAsSuch) {
+    EdsItem item;
+    item.collection = EdsCollection::calendar;
+    item.calendarText =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uniqueTitle("zone") +
+        "\r\nDTSTAMP:20260601T080000Z\r\nSUMMARY:Call\r\n"
+        "DTSTART;TZID=Nowhere/Atlantis:20260601T080000\r\n"
+        "DTEND;TZID=Nowhere/Atlantis:20260601T083000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    item.timeZoneLocation = "Nowhere/Atlantis";
+    std::atomic<bool> arrived = false;
+    EdsSaveResult result;
+    EdsConnection connection;
+    connection.save(item, [&](EdsSaveResult saved) {
+        result = std::move(saved);
+        arrived = true;
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return arrived.load(); }, 30000));
+    // Not "refused": the server was never asked.
+    EXPECT_EQ(result.error, "The calendar does not know the event's time zone.");
 }
 
 TEST_F(EdsCalendarStoreTest, StoreGoneBeforeTheServerAnswersAnswersNothing) {
