@@ -16,8 +16,10 @@ class EventConfirmationPresenter {
 
     virtual ~EventConfirmationPresenter() = default;
     // Shows `draft`, editable, in front of the app's windows without blocking the caller;
-    // every call gets a window of its own. `done` runs at most once, on the main thread; a
-    // window closed without an answer calls nothing and the draft is dropped.
+    // every call gets a window of its own. `done` runs once, on the main thread. A window that
+    // goes without an answer (its close button, or the app closing its windows as it quits)
+    // answers none only once it is destroyed, which a quit's aboutToQuit comes before: until
+    // then the draft counts as still shown.
     virtual void present(const EventDraft& draft, Done done) = 0;
 };
 

@@ -83,12 +83,16 @@ void SendProcessor::processPending() {
 }
 
 void SendProcessor::putBackUnanswered() {
-    if (waitingForAccess_.empty()) return;
-    std::vector<SendRequest> requests;
-    for (const auto& [ticket, request] : waitingForAccess_) requests.push_back(request);
+    // A ticket is in one of the two at a time; merged, they keep the order of taking.
+    std::map<Ticket, SendRequest> unanswered = std::move(waitingForAccess_);
+    unanswered.merge(waitingForConfirmation_);
     waitingForAccess_.clear();
+    waitingForConfirmation_.clear();
+    if (unanswered.empty()) return;
+    std::vector<SendRequest> requests;
+    for (const auto& [ticket, request] : unanswered) requests.push_back(request);
     if (!queue_.putBack(requests)) {
-        platform::logError("send", "Requests waiting for access could not be queued again; " +
+        platform::logError("send", "Requests waiting for the user could not be queued again; " +
                                        std::to_string(requests.size()) + " lost");
     }
 }
@@ -150,7 +154,8 @@ void SendProcessor::presentEventDraft(const SendRequest& request) {
 void SendProcessor::showEventDraft(Ticket ticket, const SendRequest& request) {
     QPointer<SendProcessor> self(this);
     auto answered = [self, ticket, request](std::optional<EventDraft> result) {
-        if (!self || !result) return;
+        // Already put back at quit: the next start proposes it again.
+        if (!self || self->waitingForConfirmation_.erase(ticket) == 0 || !result) return;
         // Confirmed, it waits for access like a reminder; put back, it is proposed again.
         self->waitingForAccess_.emplace(ticket, request);
         QTimer::singleShot(0, self, [self, ticket, confirmed = *result] {
@@ -159,6 +164,7 @@ void SendProcessor::showEventDraft(Ticket ticket, const SendRequest& request) {
             }
         });
     };
+    waitingForConfirmation_.emplace(ticket, request);
     emit activationRequested();
     confirmations_.present(EventDraft::fromRequest(request), std::move(answered));
 }

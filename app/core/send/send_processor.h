@@ -40,10 +40,11 @@ class SendProcessor : public QObject {
     // their order. A request whose handling fails is not put back.
     void processPending();
 
-    // Puts the requests taken from the queue that still wait for access (the user has not
-    // answered the question yet) back at the head of the queue, in the order they were taken,
-    // so that the app's next start asks again; whatever is answered for them afterwards is
-    // ignored. For the app's quit, when nobody is left to answer. Nothing happens when none wait.
+    // Puts the requests taken from the queue that still wait for the user (the access question
+    // or the event's confirmation window is not answered yet) back at the head of the queue, in
+    // the order they were taken, so that the app's next start asks again; whatever is answered
+    // for them afterwards is ignored. For the app's quit, when nobody is left to answer.
+    // Nothing happens when none wait.
     void putBackUnanswered();
 
     // Adds one reminder once access is granted, then notifies.
@@ -85,6 +86,9 @@ class SendProcessor : public QObject {
     // Requests taken from the queue and not handled yet because they wait for access, by the
     // order in which they were taken.
     std::map<Ticket, SendRequest> waitingForAccess_;
+    // Calendar requests whose confirmation window is still open, by the same order. Confirmed,
+    // a request moves to waitingForAccess_.
+    std::map<Ticket, SendRequest> waitingForConfirmation_;
     Ticket lastTicket_ = 0;
 };
 

@@ -18,12 +18,17 @@ EventDraftView* EventDraftWindows::calendarWindow() const { return calendarWindo
 
 void EventDraftWindows::present(const EventDraft& draft, Done done) {
     auto shown = std::make_shared<QPointer<EventDraftView>>();
-    auto* window = new EventDraftView(
-        draft, [shown, done = std::move(done)](std::optional<EventDraft> result) {
-            if (*shown) (*shown)->close();
-            if (done) done(std::move(result));
-        });
+    auto pending = std::make_shared<Done>(std::move(done));
+    auto* window = new EventDraftView(draft, [shown, pending](std::optional<EventDraft> result) {
+        if (*shown) (*shown)->close();
+        if (auto answer = std::exchange(*pending, nullptr)) answer(std::move(result));
+    });
     *shown = window;
+    // Closed without an answer: dropped, but only once the window is gone, so that a quit,
+    // which closes every window before aboutToQuit, still finds the draft shown.
+    QObject::connect(window, &QObject::destroyed, [pending] {
+        if (auto answer = std::exchange(*pending, nullptr)) answer(std::nullopt);
+    });
     window->setAttribute(Qt::WA_DeleteOnClose);
     calendarWindow_ = window;
     windows_.removeAll(nullptr);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,8 @@
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/platform/notifications/freedesktop_notification_center.h"
 #include "app/platform/single_instance/single_instance.h"
+#include "app/ui/dialogs/event_draft_view.h"
+#include "app/ui/dialogs/event_draft_windows.h"
 #include "app/ui/dialogs/message_box_access_prompt.h"
 #include "counting_content_blocker_reloader.h"
 #include "fake_alert_presenter.h"
@@ -241,6 +244,57 @@ TEST_F(AppModelTest, QuittingWhileAskingPutsTheRequestsBackForTheNextStart) {
     EXPECT_EQ(notificationTitles(), (QStringList{"Added to Reminders", "Added to Reminders"}));
     ASSERT_EQ(reminders().size(), 2u);
     ASSERT_TRUE(preferences_->removeValue(kReminderAccessKey));
+}
+
+TEST_F(AppModelTest, QuittingWithTheEventWindowOpenShowsItAgainAtTheNextStart) {
+    // The real windows, closed by the real quit as every way of quitting does.
+    EventDraftWindows windows;
+    environment_.eventConfirmations = &windows;
+    const SendRequest event{SendRequest::Target::calendar, "Dentist tomorrow at 3pm", "", "", 1};
+    struct Case {
+        const char* fault;
+        bool closedByTheUser;
+    };
+    const Case cases[] = {
+        {"the open window's request is lost at quit", false},
+        {"the window the user closed comes back at the next start", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(queue().enqueue(event));
+        {
+            AppModel model(environment_);
+            QPointer<EventDraftView> window = windows.calendarWindow();
+            ASSERT_TRUE(window && window->isVisible());
+            if (c.closedByTheUser) {
+                window->close();
+                ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+            }
+            // Quit twice: the second must not put it back again.
+            for (int quit = 0; quit < 2; ++quit) {
+                QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+                QApplication::exec();
+            }
+            QTest::qWait(100);
+            EXPECT_TRUE(window.isNull()) << "the window outlived the quit";
+            EXPECT_EQ(queue().load(),
+                      c.closedByTheUser ? std::vector<SendRequest>{} : std::vector{event});
+        }
+
+        AppModel next(environment_);
+        QPointer<EventDraftView> again = windows.calendarWindow();
+        if (c.closedByTheUser) {
+            EXPECT_TRUE(again.isNull()) << "shown again";
+            continue;
+        }
+        ASSERT_TRUE(again && again->isVisible()) << "not shown again";
+        EXPECT_EQ(again->draft().title, "Dentist tomorrow at 3pm");
+        EXPECT_TRUE(queue().load().empty());
+        QTest::mouseClick(again->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return again.isNull(); }));
+    }
+    EXPECT_TRUE(queue().load().empty());
+    EXPECT_TRUE(notificationTitles().isEmpty());
 }
 
 QByteArray framed(const QJsonObject& message);

@@ -383,6 +383,59 @@ TEST_F(SendProcessorTest, AReminderTakenButNotYetAskedForIsPutBackToo) {
     EXPECT_TRUE(prompt_.asked.isEmpty()) << "asked for a request already put back";
 }
 
+TEST_F(SendProcessorTest, ADraftStillShownIsPutBackAtItsPlaceOnceAndADismissedOneIsNot) {
+    // Between two reminders waiting for access: put back, the event keeps its place.
+    const auto before = request(Target::reminders, "before");
+    const auto event = request(Target::calendar, "Dentist tomorrow at 3pm");
+    const auto after = request(Target::reminders, "after");
+    struct Case {
+        const char* fault;
+        std::function<void(EventDraftView*)> act;
+        std::vector<SendRequest> putBack;
+    };
+    const Case cases[] = {
+        {"a draft whose window is still open is lost",
+         [](EventDraftView*) {},
+         {before, event, after}},
+        {"a confirmed draft waiting for access is lost or put back twice",
+         [this](EventDraftView*) { confirmDraft(); },
+         {before, event, after}},
+        {"a cancelled draft comes back",
+         [](EventDraftView* window) {
+             QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+         },
+         {before, after}},
+        {"a draft closed with its window's button comes back",
+         [](EventDraftView* window) { window->close(); },
+         {before, after}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        askOnFreshInstall();
+        for (const auto& r : {before, event, after}) enqueue(r);
+        processor_->processPending();
+        QPointer<EventDraftView> window = confirmations_.calendarWindow();
+        ASSERT_NE(window, nullptr);
+        c.act(window);
+        // What the user did is settled before the quit: the window is gone or still shown.
+        ASSERT_TRUE(waitUntil([&] { return window.isNull() || window->isVisible(); }));
+        QTest::qWait(50);
+
+        processor_->putBackUnanswered();
+        EXPECT_EQ(queued(), c.putBack);
+        processor_->putBackUnanswered();
+        EXPECT_EQ(queued().size(), c.putBack.size()) << "put back twice";
+
+        // The window goes with the app afterwards: it answers nothing more.
+        if (window) window->close();
+        ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(queued(), c.putBack);
+        EXPECT_EQ(service_.calls().size(), 0) << "reported as well as put back";
+        EXPECT_EQ(SendQueue(*extensionDefaults_, notifyCenter_).takeAll().size(), c.putBack.size());
+    }
+}
+
 TEST_F(SendProcessorTest, FirstEventAsksTheUserAfterTheWindow) {
     askOnFreshInstall();
     enqueue(request(Target::calendar, "Dentist tomorrow at 3pm"));
