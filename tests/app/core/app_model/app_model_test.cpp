@@ -423,6 +423,9 @@ TEST_F(AppModelTest, TheHelperHandsItsRequestsToTheRunningApp) {
         }));
         EXPECT_EQ(activations.count(), request.activations);
         EXPECT_EQ(model.selection(), Destination::module(request.selected));
+        // The queued notice reaches this app, which takes the request; one still queued when
+        // the test ends would be taken by the next test's app.
+        EXPECT_TRUE(waitUntil([&] { return queue().load().empty(); })) << "not drained";
     }
 }
 
