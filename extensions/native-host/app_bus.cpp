@@ -21,19 +21,6 @@ struct MessageUnref {
 };
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
-// One connection for the life of the host, made on first use: a browser that keeps the port
-// open sends many requests, and connecting costs more than the call itself. Null without a
-// bus; made again when the bus closed it.
-sd_bus* appBus() {
-    static sd_bus* bus = nullptr;
-    if (bus && sd_bus_is_open(bus) <= 0) bus = sd_bus_flush_close_unref(bus);
-    if (!bus) {
-        if (sd_bus_open_user(&bus) < 0) return bus = nullptr;
-        sd_bus_set_method_call_timeout(bus, kCallTimeoutMicroseconds);
-    }
-    return bus;
-}
-
 // A call to the app's object. The bus must not start anything for the name: a second app
 // started that way would be one more process, which is what this call is there to avoid.
 Message applicationCall(sd_bus* bus, const char* member) {
@@ -60,8 +47,21 @@ bool callSucceeds(sd_bus* bus, sd_bus_message* call) {
 
 }  // namespace
 
-bool appOwnsItsBusName() {
-    sd_bus* bus = appBus();
+AppBus::~AppBus() {
+    if (bus_) sd_bus_flush_close_unref(bus_);
+}
+
+sd_bus* AppBus::connection() {
+    if (bus_ && sd_bus_is_open(bus_) <= 0) bus_ = sd_bus_flush_close_unref(bus_);
+    if (!bus_) {
+        if (sd_bus_open_user(&bus_) < 0) return bus_ = nullptr;
+        sd_bus_set_method_call_timeout(bus_, kCallTimeoutMicroseconds);
+    }
+    return bus_;
+}
+
+bool AppBus::appOwnsItsBusName() {
+    sd_bus* bus = connection();
     if (!bus) return false;
     sd_bus_message* reply = nullptr;
     if (sd_bus_call_method(bus, kBusService, kBusPath, kBusService, "NameHasOwner", nullptr, &reply,
@@ -73,8 +73,8 @@ bool appOwnsItsBusName() {
     return sd_bus_message_read(reply, "b", &hasOwner) >= 0 && hasOwner;
 }
 
-bool activateRunningApp() {
-    sd_bus* bus = appBus();
+bool AppBus::activateRunningApp() {
+    sd_bus* bus = connection();
     if (!bus) return false;
     const Message call = applicationCall(bus, "Activate");
     // The platform data: none.
@@ -82,8 +82,8 @@ bool activateRunningApp() {
            callSucceeds(bus, call.get());
 }
 
-bool openInRunningApp(const std::string& url) {
-    sd_bus* bus = appBus();
+bool AppBus::openInRunningApp(const std::string& url) {
+    sd_bus* bus = connection();
     if (!bus) return false;
     const Message call = applicationCall(bus, "Open");
     return call && sd_bus_message_append(call.get(), "asa{sv}", 1, url.c_str(), 0) >= 0 &&

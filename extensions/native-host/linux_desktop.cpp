@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "extensions/native-host/app_bus.h"
 #include "extensions/native-host/app_url.h"
 #include "extensions/native-host/file_manager_bus.h"
 #include "platform/spawn.h"
@@ -45,7 +44,7 @@ bool LinuxDesktop::openUrl(const std::string& url) {
 }
 
 bool LinuxDesktop::openInApp(const std::string& url) {
-    if (openInRunningApp(url)) return true;
+    if (appBus_.openInRunningApp(url)) return true;
     const std::string app = appExecutablePath();
     return !app.empty() && platform::spawnDetached({app, url});
 }
@@ -53,7 +52,7 @@ bool LinuxDesktop::openInApp(const std::string& url) {
 void LinuxDesktop::launchApp(bool activates) {
     // An app already running needs no second process: it drains the queue on the notice the
     // request posted, and comes forward when asked to.
-    if (activates ? activateRunningApp() : appOwnsItsBusName()) return;
+    if (activates ? appBus_.activateRunningApp() : appBus_.appOwnsItsBusName()) return;
     const std::string app = appExecutablePath();
     if (app.empty()) return;
     std::vector<std::string> argv{app};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "extensions/native-host/app_bus.h"
 #include "extensions/native-host/desktop.h"
 
 namespace velmora::nativehost {
@@ -24,6 +25,9 @@ class LinuxDesktop final : public Desktop {
     // Asks the file manager over the session bus; else opens the file's folder with xdg-open,
     // when that is an existing folder (never the file itself, nor anything else).
     void revealFile(const std::string& path) override;
+
+  private:
+    AppBus appBus_;
 };
 
 // The app executable that belongs to this helper: "../../bin/velmora" from the folder of the
