@@ -7,22 +7,12 @@
 
 #include <cerrno>
 
+#include "platform/write_all.h"
+
 namespace velmora::platform {
 namespace {
 
 constexpr mode_t kTemporaryMode = 0600;
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
 
 // Whether a failed link() means that the file system has no hard links at all (vfat, some
 // FUSE file systems) rather than that this link was refused.
@@ -61,7 +51,7 @@ int writeNewFileDurably(const std::string& folder, const std::string& name, std:
     if (fd < 0) return errno;
     int error = 0;
     if (mode != kTemporaryMode && ::fchmod(fd, mode) != 0) error = errno;
-    if (error == 0) error = writeAll(fd, bytes);
+    if (error == 0 && !writeAll(fd, bytes)) error = errno;
     // A disk that takes the bytes into its cache may still have no room for them: that shows
     // only here, and the file must not be linked before it did.
     if (error == 0 && ::fsync(fd) != 0) error = errno;

@@ -7,22 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/write_all.h"
+
 namespace velmora::content_blocker {
-namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::string> readWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -60,7 +47,7 @@ bool replaceFileAtomically(const std::string& folder, const std::string& name,
     if (fd < 0) return false;
     // No fsync: the file is regenerated on every run, so after a crash the next run repairs
     // it, and the rename alone keeps racing readers and writers from seeing a part.
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes);
+    bool ok = ::fchmod(fd, mode) == 0 && platform::writeAll(fd, bytes);
     ok = (::close(fd) == 0) && ok;
     const std::string target = folder + "/" + name;
     if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;

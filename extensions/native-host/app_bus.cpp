@@ -5,31 +5,25 @@
 #include <cstdint>
 #include <memory>
 
+#include "extensions/native-host/bus_calls.h"
 #include "shared/app_bus_names.h"
 
 namespace velmora::nativehost {
 namespace {
 
-constexpr char kBusService[] = "org.freedesktop.DBus";
-constexpr char kBusPath[] = "/org/freedesktop/DBus";
 // The app answers from its event loop, which a busy start-up (the window, the web engine) can
 // hold for a moment; longer than this and it is treated as not answering.
 constexpr std::uint64_t kCallTimeoutMicroseconds = 5'000'000;
 
-struct MessageUnref {
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-
 // A call to the app's object. The bus must not start anything for the name: a second app
 // started that way would be one more process, which is what this call is there to avoid.
-Message applicationCall(sd_bus* bus, const char* member) {
+BusMessage applicationCall(sd_bus* bus, const char* member) {
     sd_bus_message* created = nullptr;
     if (sd_bus_message_new_method_call(bus, &created, kAppBusName, kAppObjectPath,
                                        kApplicationInterface, member) < 0) {
         return nullptr;
     }
-    Message call(created);
+    BusMessage call(created);
     if (sd_bus_message_set_auto_start(call.get(), 0) < 0) return nullptr;
     return call;
 }
@@ -62,21 +56,13 @@ sd_bus* AppBus::connection() {
 
 bool AppBus::appOwnsItsBusName() {
     sd_bus* bus = connection();
-    if (!bus) return false;
-    sd_bus_message* reply = nullptr;
-    if (sd_bus_call_method(bus, kBusService, kBusPath, kBusService, "NameHasOwner", nullptr, &reply,
-                           "s", kAppBusName) < 0) {
-        return false;
-    }
-    Message owned(reply);
-    int hasOwner = 0;
-    return sd_bus_message_read(reply, "b", &hasOwner) >= 0 && hasOwner;
+    return bus && busNameHasOwner(bus, kAppBusName);
 }
 
 bool AppBus::activateRunningApp() {
     sd_bus* bus = connection();
     if (!bus) return false;
-    const Message call = applicationCall(bus, "Activate");
+    const BusMessage call = applicationCall(bus, "Activate");
     // The platform data: none.
     return call && sd_bus_message_append(call.get(), "a{sv}", 0) >= 0 &&
            callSucceeds(bus, call.get());
@@ -85,7 +71,7 @@ bool AppBus::activateRunningApp() {
 bool AppBus::openInRunningApp(const std::string& url) {
     sd_bus* bus = connection();
     if (!bus) return false;
-    const Message call = applicationCall(bus, "Open");
+    const BusMessage call = applicationCall(bus, "Open");
     return call && sd_bus_message_append(call.get(), "asa{sv}", 1, url.c_str(), 0) >= 0 &&
            callSucceeds(bus, call.get());
 }

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "extensions/native-host/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace velmora::nativehost {
 namespace {
@@ -32,7 +34,8 @@ int copyContent(int source, int target) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return 0;
-        if (!writeAll(target, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+        if (!platform::writeAll(target,
+                                std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
             return errno;
         }
         sourceOffset += n;
@@ -40,18 +43,6 @@ int copyContent(int source, int target) {
 }
 
 }  // namespace
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 int copyIntoNewFile(int source, int folder, const std::string& name) {
     struct stat info {};

@@ -2,13 +2,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace velmora::nativehost {
-
-// Writes all of `bytes` to `fd`, going on after short writes and interruptions. False with
-// errno set when a write fails.
-bool writeAll(int fd, std::string_view bytes);
 
 // Copies everything from `source` (read from its start) into a new file `name` in `folder`,
 // created with `source`'s permission bits and never over an existing entry; the copy is

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "extensions/native-host/bus_calls.h"
+
 namespace velmora::nativehost {
 namespace {
 
@@ -21,29 +23,13 @@ struct BusCloser {
 };
 using Bus = std::unique_ptr<sd_bus, BusCloser>;
 
-struct MessageUnref {
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-
-bool nameHasOwner(sd_bus* bus) {
-    sd_bus_message* reply = nullptr;
-    if (sd_bus_call_method(bus, kBusService, kBusPath, kBusService, "NameHasOwner", nullptr, &reply,
-                           "s", kService) < 0) {
-        return false;
-    }
-    Message owned(reply);
-    int hasOwner = 0;
-    return sd_bus_message_read(reply, "b", &hasOwner) >= 0 && hasOwner;
-}
-
 bool isActivatable(sd_bus* bus) {
     sd_bus_message* reply = nullptr;
     if (sd_bus_call_method(bus, kBusService, kBusPath, kBusService, "ListActivatableNames", nullptr,
                            &reply, "") < 0) {
         return false;
     }
-    Message owned(reply);
+    BusMessage owned(reply);
     if (sd_bus_message_enter_container(reply, 'a', "s") < 0) return false;
     const char* name = nullptr;
     while (sd_bus_message_read(reply, "s", &name) > 0) {
@@ -59,14 +45,14 @@ bool showItemInFileManager(const std::string& url) {
     if (sd_bus_open_user(&opened) < 0) return false;
     Bus bus(opened);
     sd_bus_set_method_call_timeout(bus.get(), kCallTimeoutMicroseconds);
-    if (!nameHasOwner(bus.get()) && !isActivatable(bus.get())) return false;
+    if (!busNameHasOwner(bus.get(), kService) && !isActivatable(bus.get())) return false;
 
     sd_bus_message* created = nullptr;
     if (sd_bus_message_new_method_call(bus.get(), &created, kService, kPath, kInterface,
                                        "ShowItems") < 0) {
         return false;
     }
-    Message call(created);
+    BusMessage call(created);
     const char* urls[] = {url.c_str(), nullptr};
     // A file manager that has to be started first may take its time; nothing waits for it.
     return sd_bus_message_append_strv(call.get(), const_cast<char**>(urls)) >= 0 &&

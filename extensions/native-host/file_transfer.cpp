@@ -16,6 +16,7 @@
 #include "extensions/native-host/file_name.h"
 #include "extensions/native-host/transfer_folder.h"
 #include "extensions/native-host/unique_fd.h"
+#include "platform/write_all.h"
 #include "platform/xdg_paths.h"
 #include "shared/uuid.h"
 
@@ -73,7 +74,7 @@ Status writeNewFile(int folder, const std::string& name, std::string_view conten
     UniqueFd fd(
         ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd) return HandlerError::fromErrno("Could not create the transfer file", errno);
-    if (!writeAll(fd.get(), content)) {
+    if (!platform::writeAll(fd.get(), content)) {
         return HandlerError::fromErrno("Could not write the transfer file", errno);
     }
     return done();
@@ -179,7 +180,7 @@ Expected<std::string> beginTransfer(std::string_view filename) {
 Status appendChunk(std::string_view token, std::string_view bytes) {
     auto transfer = openTransfer(token, O_WRONLY | O_APPEND);
     if (!transfer) return transfer.error();
-    if (!writeAll(transfer.value().part.get(), bytes)) {
+    if (!platform::writeAll(transfer.value().part.get(), bytes)) {
         return HandlerError::fromErrno("Could not write the transfer file", errno);
     }
     return done();

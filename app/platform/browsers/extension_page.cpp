@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/platform/browsers/known_browsers.h"
+#include "platform/write_all.h"
 #include "platform/xdg_paths.h"
 
 namespace velmora::app {
@@ -131,18 +132,6 @@ UniqueFd openPrivateFolder(const std::string& folder) {
     return directory;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // A name nobody can have planted a link at in advance.
 std::string unpredictableName(const std::string& name) {
     static constexpr char kLetters[] =
@@ -167,7 +156,7 @@ bool replaceFile(int directory, const std::string& name, std::string_view bytes)
             if (errno == EEXIST) continue;
             return false;
         }
-        bool ok = writeAll(fd, bytes);
+        bool ok = platform::writeAll(fd, bytes);
         ok = ::close(fd) == 0 && ok;
         if (ok) ok = ::renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
         if (!ok) ::unlinkat(directory, temporary.c_str(), 0);

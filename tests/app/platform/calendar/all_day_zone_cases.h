@@ -8,9 +8,13 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <tuple>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/platform/calendar/calendar_store.h"
+#include "ical_reader.h"
 
 namespace velmora::testing {
 
@@ -41,6 +45,17 @@ inline app::NewEvent allDayEvent(const AllDayZoneCase& c) {
     event.end = event.start;
     event.allDay = true;
     return event;
+}
+
+// What every store must have saved for allDayEvent(): that day on its own, nothing more.
+inline void expectSavedAsTheAllDayEvent(const ParsedItem& item) {
+    EXPECT_TRUE(item.start.is_date);
+    EXPECT_TRUE(item.end.is_date);
+    EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
+              std::tuple(2026, 12, 31));
+    EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
+    EXPECT_FALSE(item.has("DESCRIPTION"));
+    EXPECT_FALSE(item.has("URL"));
 }
 
 }  // namespace velmora::testing

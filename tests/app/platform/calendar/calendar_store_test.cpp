@@ -203,13 +203,7 @@ TEST_F(CalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
         const auto saved = items(home + "/velmora/calendar");
         ASSERT_EQ(saved.size(), 1u);
         const ParsedItem& item = saved[0];
-        EXPECT_TRUE(item.start.is_date);
-        EXPECT_TRUE(item.end.is_date);
-        EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
-                  std::tuple(2026, 12, 31));
-        EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
-        EXPECT_FALSE(item.has("DESCRIPTION"));
-        EXPECT_FALSE(item.has("URL"));
+        testing::expectSavedAsTheAllDayEvent(item);
     }
 }
 

@@ -289,13 +289,7 @@ TEST_F(EdsCalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
         ASSERT_NE(event.start.toUTC().date(), testing::kAllDayDate);
         auto calendar = store(c.zone);
         const ParsedItem item = added(EdsCollection::calendar, [&] { save(*calendar, event); });
-        EXPECT_TRUE(item.start.is_date);
-        EXPECT_TRUE(item.end.is_date);
-        EXPECT_EQ(std::tuple(item.start.year, item.start.month, item.start.day),
-                  std::tuple(2026, 12, 31));
-        EXPECT_EQ(std::tuple(item.end.year, item.end.month, item.end.day), std::tuple(2027, 1, 1));
-        EXPECT_FALSE(item.has("DESCRIPTION"));
-        EXPECT_FALSE(item.has("URL"));
+        testing::expectSavedAsTheAllDayEvent(item);
     }
 }
 

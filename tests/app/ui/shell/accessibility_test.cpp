@@ -194,13 +194,8 @@ TEST_F(AccessibilityTest, EveryPageAndTheTrayMenuNameTheirControls) {
     MainWindow* window = shell.mainWindow();
     ASSERT_NE(window, nullptr);
 
-    std::vector<std::pair<std::string, Destination>> destinations{
-        {"setup", Destination::setup()}, {"privacy", Destination::privacy()}};
-    for (Module module : kAllModules) {
-        destinations.push_back({std::string(rawValue(module)), Destination::module(module)});
-    }
     bool metBusyIndicator = false;
-    for (const auto& [name, destination] : destinations) {
+    for (const auto& [name, destination] : testing::everyPage()) {
         model().setSelection(destination);
         QCoreApplication::processEvents();
         expectEverythingNamed(*window, name);

@@ -107,12 +107,7 @@ TEST_F(PlatformWordsTest, NoPageOrMenuNamesAnotherPlatform) {
         MainWindow* window = shell.mainWindow();
         ASSERT_NE(window, nullptr);
 
-        std::vector<std::pair<std::string, Destination>> destinations{
-            {"setup", Destination::setup()}, {"privacy", Destination::privacy()}};
-        for (Module module : kAllModules) {
-            destinations.push_back({std::string(rawValue(module)), Destination::module(module)});
-        }
-        for (const auto& [name, destination] : destinations) {
+        for (const auto& [name, destination] : testing::everyPage()) {
             model().setSelection(destination);
             QCoreApplication::processEvents();
             expectNoPlatformWords(readableTexts(*window), name);

@@ -11,9 +11,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/app_model/app_environment.h"
 #include "app/core/app_model/app_model.h"
+#include "app/core/app_model/destination.h"
+#include "app/core/catalogue/module.h"
 #include "app/core/watch/page_text_source.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/platform/notifications/user_notifications.h"
@@ -43,6 +47,17 @@ class SilentNotificationCenter final : public app::UserNotificationCenter {
     void requestAuthorization(std::function<void(bool)> answer) override { answer(false); }
     void add(const app::UserNotification&) override {}
 };
+
+// Every page of the window, each with a name for the test's messages: the setup and privacy
+// pages and every tool's page.
+inline std::vector<std::pair<std::string, app::Destination>> everyPage() {
+    std::vector<std::pair<std::string, app::Destination>> pages{
+        {"setup", app::Destination::setup()}, {"privacy", app::Destination::privacy()}};
+    for (Module module : kAllModules) {
+        pages.push_back({std::string(rawValue(module)), app::Destination::module(module)});
+    }
+    return pages;
+}
 
 class ShellTest : public ::testing::Test {
   protected:
