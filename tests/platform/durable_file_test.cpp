@@ -93,11 +93,13 @@ constexpr std::uint32_t kAuditArch = 0;
 struct FileSystemAnswers {
     int renameNoReplace = 0;
     int link = 0;
+    int sync = 0;
 };
 
 // In this process from now on, renames that refuse to replace and hard links fail with the
 // given errors, as on file systems without them (vfat has no hard links; some FUSE ones have
-// neither). False when the kernel does not take the filter.
+// neither), and syncs fail as on a disk that cannot write what it took into its cache. False
+// when the kernel does not take the filter.
 bool answerLikeFileSystem(FileSystemAnswers answers) {
     if (kAuditArch == 0) return false;
     const auto fail = [](int error) {
@@ -116,6 +118,12 @@ bool answerLikeFileSystem(FileSystemAnswers answers) {
 #endif
         program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1));
         program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.link)));
+    }
+    if (answers.sync != 0) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.sync)));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.sync)));
     }
     if (answers.renameNoReplace != 0) {
         // Only renames with flags: a plain rename may be made through the same call.
@@ -145,7 +153,7 @@ int writeOnFileSystem(FileSystemAnswers answers, const std::string& folder, cons
     return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
-TEST(DurableFileTest, FileSystemsWithoutHardLinksStillTakeNewFiles) {
+TEST(DurableFileTest, FileSystemsWithoutHardLinksTakeNewFilesAndFailedSyncsLinkNothing) {
     struct Case {
         const char* name;
         FileSystemAnswers answers;
@@ -161,6 +169,8 @@ TEST(DurableFileTest, FileSystemsWithoutHardLinksStillTakeNewFiles) {
         {"neither call, name taken", {EINVAL, EPERM}, true, EEXIST},
         // A link refused for a reason of its own is not worked around.
         {"link refused otherwise", {EINVAL, EACCES}, false, EACCES},
+        // The bytes were taken into the cache but never reached the disk: tmpfs never says so.
+        {"sync fails", {0, 0, EIO}, false, EIO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

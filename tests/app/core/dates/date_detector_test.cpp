@@ -173,6 +173,8 @@ const Case kCases[] = {
     {"this evening", "Drinks this evening", "this evening", "2026-03-28 19:00 +01"},
     {"tonight after its hour is the next full hour", "Dinner tonight", "tonight",
      "2026-03-28 22:00 +01", 0, "2026-03-28 21:30 +01"},
+    {"tonight said on a full hour after its own is that hour", "Dinner tonight", "tonight",
+     "2026-03-28 21:00 +01", 0, "2026-03-28 21:00 +01"},
     {"tonight in its last hour is tomorrow night", "Dinner tonight", "tonight",
      "2026-03-29 20:00 +02", 0, "2026-03-28 23:10 +01"},
     {"this morning after nine is the next full hour", "Call this morning", "this morning",

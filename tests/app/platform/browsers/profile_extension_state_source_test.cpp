@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "app/platform/browsers/known_browsers.h"
 #include "app/platform/browsers/profile_extension_state_source.h"
 #include "profile_fixtures.h"
 
@@ -271,6 +274,41 @@ TEST(ProfileExtensionStateSourceTest, ABrokenFileIsLoggedOnceUntilItChanges) {
     ASSERT_TRUE(repaired);
     EXPECT_TRUE(repaired->isEnabled);
     EXPECT_EQ(problems.size(), 2u);
+}
+
+TEST(ProfileExtensionStateSourceTest, AnExtensionFirstAskedForLaterIsFoundInAnUnchangedFile) {
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        BrowserExtensionIds ids;
+        const char* browser;
+    } cases[] = {
+        {"Chromium Preferences",
+         chromium(kChromium, "chromium-preferences-on-installed.json"),
+         {testing::kFixtureChromiumId, ""},
+         "Chromium"},
+        {"Firefox extensions.json",
+         firefox(kFirefox, "firefox-extensions-on.json"),
+         {"", testing::kFixtureFirefoxId},
+         "Firefox"},
+    };
+    // The file is first read for another extension only, and keeps only that one's entries.
+    const BrowserExtensionIds other{std::string(32, 'b'), "other@velmora.quornest.com"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileHome home;
+        for (const auto& file : c.files) plant(home, file);
+        BrowserProfiles profiles(home.roots(), [](const std::string&) {});
+        const ExtensionSearch first = profiles.find(other);
+        ASSERT_TRUE(first.anyProfile);
+        EXPECT_TRUE(first.sightings.empty());
+
+        const ExtensionSearch later = profiles.find(c.ids);
+        EXPECT_EQ(later.sightings.size(), 1u);
+        if (later.sightings.empty()) continue;
+        EXPECT_EQ(std::string(later.sightings[0].browser->name), c.browser);
+        EXPECT_TRUE(later.sightings[0].enabled);
+    }
 }
 
 TEST(ProfileExtensionStateSourceTest, AnswersOnAThreadOfItsOwn) {

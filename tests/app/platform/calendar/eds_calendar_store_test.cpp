@@ -24,6 +24,7 @@
 #include "all_day_zone_cases.h"
 #include "app/platform/calendar/calendar_store_choice.h"
 #include "app/platform/calendar/eds_connection.h"
+#include "app/platform/calendar/icalendar_writer.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "ical_reader.h"
 #include "pinned_time_zone.h"
@@ -322,6 +323,59 @@ TEST_F(EdsCalendarStoreTest, SaveAfterTheServerRestartedIsNotLost) {
         const std::string title = uniqueTitle(std::string("After: ") + c.name);
         const Saved after = saveOne(title);
         EXPECT_TRUE(after.saved) << after.error.toStdString();
+        EXPECT_EQ(countWithSummary(c.collection, title), 1);
+    }
+}
+
+// What one save through `connection` came to, waited for.
+EdsSaveResult saveThrough(EdsConnection& connection, const EdsItem& item) {
+    auto result = std::make_shared<std::optional<EdsSaveResult>>();
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    connection.save(item, [result, arrived](EdsSaveResult saved) {
+        *result = std::move(saved);
+        *arrived = true;
+    });
+    EXPECT_TRUE(testing::waitUntil([&] { return arrived->load(); }, 30000));
+    return result->value_or(EdsSaveResult{"no answer"});
+}
+
+TEST_F(EdsCalendarStoreTest, RetryOfAnItemTheLostTryStoredIsSaved) {
+    struct Case {
+        const char* name;
+        int signal;
+        EdsCollection collection;
+    } cases[] = {
+        {"factory killed, reminder", SIGKILL, EdsCollection::taskList},
+        {"factory ended, event", SIGTERM, EdsCollection::calendar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const std::string title = uniqueTitle(std::string("Stored before lost: ") + c.name);
+        EdsItem item;
+        item.collection = c.collection;
+        const QDateTime stamp = QDateTime::currentDateTimeUtc();
+        if (c.collection == EdsCollection::taskList) {
+            item.calendarText =
+                reminderCalendar({QString::fromStdString(title), "", QUrl()}, uid, stamp)
+                    .toStdString();
+        } else {
+            NewEvent event;
+            event.title = QString::fromStdString(title);
+            event.start = QDateTime(QDate(2026, 6, 1), QTime(8, 0), QTimeZone("Europe/Berlin"));
+            event.end = event.start.addSecs(1800);
+            item.calendarText = eventCalendar(event, uid, stamp, "Europe/Berlin").toStdString();
+            item.timeZoneLocation = "Europe/Berlin";
+        }
+        EdsConnection connection;
+        // What a try that reached the server just before it went away leaves behind: the item
+        // stored under its UID, and the connection still leading to the factory that is gone.
+        ASSERT_EQ(saveThrough(connection, item).error, "");
+        ASSERT_TRUE(endCalendarFactory(c.signal));
+        ASSERT_EQ(countWithSummary(c.collection, title), 1) << "the server did not keep it";
+        // The same item again: the try on the old connection meets the gone factory, the one on
+        // a fresh connection the UID the server already holds, which is the item saved.
+        EXPECT_EQ(saveThrough(connection, item).error, "");
         EXPECT_EQ(countWithSummary(c.collection, title), 1);
     }
 }
