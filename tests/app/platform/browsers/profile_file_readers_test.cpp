@@ -40,9 +40,52 @@ class ByteByByte final : public ByteSource {
     std::size_t at_ = 0;
 };
 
-bool pullReaderAccepts(ByteSource& source) {
+// How a value is taken: skipped whole, or through the steps the profile readers take (every
+// object member by member, every array element by element, scalars read as what they are),
+// or those steps for the outermost container only, with each of its values skipped.
+enum class Taking { skipped, stepByStep, outerStepsOnly };
+
+bool takeValue(JsonPullReader& json, Taking taking) {
+    if (taking == Taking::skipped) return json.skipValue();
+    const Taking inner = taking == Taking::outerStepsOnly ? Taking::skipped : taking;
+    switch (json.peek()) {
+        case JsonPullReader::Kind::object: {
+            std::string key;
+            if (!json.enterObject()) return false;
+            while (json.nextMember(key)) {
+                if (!takeValue(json, inner)) return false;
+            }
+            return !json.failed();
+        }
+        case JsonPullReader::Kind::array:
+            if (!json.enterArray()) return false;
+            while (json.nextElement()) {
+                if (!takeValue(json, inner)) return false;
+            }
+            return !json.failed();
+        case JsonPullReader::Kind::string: {
+            std::string value;
+            return json.readString(value);
+        }
+        case JsonPullReader::Kind::boolean: {
+            bool value = false;
+            return json.readBoolean(value);
+        }
+        case JsonPullReader::Kind::number: {
+            bool isIntegerZero = false;
+            return json.readNumber(isIntegerZero);
+        }
+        case JsonPullReader::Kind::null:
+            return json.skipValue();
+        case JsonPullReader::Kind::none:
+            break;
+    }
+    return false;
+}
+
+bool pullReaderAccepts(ByteSource& source, Taking taking = Taking::skipped) {
     JsonPullReader json(source);
-    return json.skipValue() && json.finish();
+    return takeValue(json, taking) && json.finish();
 }
 
 TEST(JsonPullReaderTest, AcceptsWhatTheSharedParserAcceptsAndNothingElse) {
@@ -61,14 +104,26 @@ TEST(JsonPullReaderTest, AcceptsWhatTheSharedParserAcceptsAndNothingElse) {
         R"("\ud83d\u0041")", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
         "\"\xF4\x90\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"",
         std::string("{}\0junk", 7), std::string("[\0]", 3), "\xEF\xBB{}", deep513, "[1 2]",
-        R"({"a":1 "b":2})", "[}", "{]", "'a'"};
+        R"({"a":1 "b":2})", "[}", "{]", "'a'",
+        // Accepted, nested every way the steps go in and out.
+        R"({"a":{"b":[1,{"c":null}],"d":"e"},"f":[[],[{}],{"g":[true]}],"h":0})",
+        R"([{"a":[]} , [ 0 , {} ] , "x" ])",
+        // Refused: a comma missing or doubled between members or elements, after each kind of
+        // value, at each depth.
+        R"({"a":{} "x":1})", R"({"a":[] "x":1})", R"({"a":"b" "c":1})", R"({"a":true "c":1})",
+        R"({"a":null "c":1})", R"({"o":{"a":1 "b":2}})", R"({"a":1,,"b":2})", R"({,"a":1})",
+        "[{} 1]", "[[] []]", R"(["a" "b"])", "[1,2 3]", "[true false]", "[null 1]", "[[1 2]]",
+        R"([{"a":1}{"b":2}])", "[1,,2]", R"({"a":[1,2,]})"};
     for (const std::string& text : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));
         const bool shared = parseJson(text).has_value();
-        TextSource whole(text);
-        EXPECT_EQ(pullReaderAccepts(whole), shared);
-        ByteByByte split(text);
-        EXPECT_EQ(pullReaderAccepts(split), shared);
+        for (const Taking taking : {Taking::skipped, Taking::stepByStep, Taking::outerStepsOnly}) {
+            SCOPED_TRACE(static_cast<int>(taking));
+            TextSource whole(text);
+            EXPECT_EQ(pullReaderAccepts(whole, taking), shared);
+            ByteByByte split(text);
+            EXPECT_EQ(pullReaderAccepts(split, taking), shared);
+        }
     }
 }
 
