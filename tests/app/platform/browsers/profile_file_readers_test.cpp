@@ -88,6 +88,18 @@ bool pullReaderAccepts(ByteSource& source, Taking taking = Taking::skipped) {
     return takeValue(json, taking) && json.finish();
 }
 
+// Every way of taking `text`, whole and a byte at a time, accepts it exactly when `accepted`.
+void expectSameAnswer(const std::string& text, bool accepted) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    for (const Taking taking : {Taking::skipped, Taking::stepByStep, Taking::outerStepsOnly}) {
+        SCOPED_TRACE(static_cast<int>(taking));
+        TextSource whole(text);
+        EXPECT_EQ(pullReaderAccepts(whole, taking), accepted);
+        ByteByByte split(text);
+        EXPECT_EQ(pullReaderAccepts(split, taking), accepted);
+    }
+}
+
 TEST(JsonPullReaderTest, AcceptsWhatTheSharedParserAcceptsAndNothingElse) {
     const std::string deep512 = std::string(512, '[') + std::string(512, ']');
     const std::string deep513 = std::string(513, '[') + std::string(513, ']');
@@ -114,16 +126,49 @@ TEST(JsonPullReaderTest, AcceptsWhatTheSharedParserAcceptsAndNothingElse) {
         R"({"a":null "c":1})", R"({"o":{"a":1 "b":2}})", R"({"a":1,,"b":2})", R"({,"a":1})",
         "[{} 1]", "[[] []]", R"(["a" "b"])", "[1,2 3]", "[true false]", "[null 1]", "[[1 2]]",
         R"([{"a":1}{"b":2}])", "[1,,2]", R"({"a":[1,2,]})"};
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(::testing::PrintToString(text));
-        const bool shared = parseJson(text).has_value();
-        for (const Taking taking : {Taking::skipped, Taking::stepByStep, Taking::outerStepsOnly}) {
-            SCOPED_TRACE(static_cast<int>(taking));
-            TextSource whole(text);
-            EXPECT_EQ(pullReaderAccepts(whole, taking), shared);
-            ByteByByte split(text);
-            EXPECT_EQ(pullReaderAccepts(split, taking), shared);
-        }
+    for (const std::string& text : cases) expectSameAnswer(text, parseJson(text).has_value());
+}
+
+// The shared parser refuses a number whose value rounds past the largest double, and takes
+// one too small for a double as zero; the reader says the same, right at the boundary too.
+TEST(JsonPullReaderTest, RefusesTheNumbersTooLargeForADoubleAsTheSharedParserDoes) {
+    // The smallest number that rounds past the largest double: an integer of 309 digits.
+    const std::string boundary =
+        "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490"
+        "1797758720709633028641669288791094655554785194040263065748867150582068190890200070838367"
+        "6273854845817711531764475730270069855571366959622842914819860834936475292719074168444365"
+        "510704342711559699508093042880177904174497792";
+    std::string belowBoundary = boundary;
+    belowBoundary.back() = '1';
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"[1e400]", false},
+        {"-1e400", false},
+        {"1" + std::string(399, '0'), false},
+        {"-" + std::string(400, '9'), false},
+        {"1" + std::string(308, '0'), true},
+        {"1" + std::string(309, '0'), false},
+        {"1.7976931348623157e308", true},
+        {"1.7976931348623158e308", true},
+        {"1.7976931348623159e308", false},
+        {"0.0001e312", true},
+        {"0.001E+312", false},
+        {"100e307", false},
+        {"1e0000000000000000000000000000308", true},
+        {boundary, false},
+        {belowBoundary, true},
+        {"-" + belowBoundary + ".99999", true},
+        {belowBoundary + "." + std::string(500, '9'), true},
+        {boundary + "." + std::string(500, '0'), false},
+        {"0." + std::string(400, '0') + "1e400", true},
+        {std::string(R"({"a":[1e-400,0e999999999999999999999,-0.0e-99999]})"), true},
+        {R"({"a":1,"b":[2,1e999]})", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(parseJson(c.text).has_value(), c.accepted) << c.text;
+        expectSameAnswer(c.text, c.accepted);
     }
 }
 
