@@ -19,7 +19,7 @@ struct HostOptions {
     std::string workingFolder;
     // A command that runs the host (its arguments come first, the host's path last); empty
     // runs the host itself.
-    std::vector<std::string> launcher;
+    std::vector<std::string> launcher = {};
     // How long receive() waits for a whole reply before it reports a test failure: a host
     // that frames a reply wrongly must fail the test, not hang it.
     std::chrono::milliseconds replyDeadline = std::chrono::seconds(30);
