@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 
+#include "app/core/catalogue/velmora_extension.h"
 #include "app/core/watch/page_text_loader.h"
 #include "app/platform/browsers/browser_integration.h"
 #include "app/platform/browsers/browser_profiles.h"
@@ -43,7 +44,8 @@ struct SystemAppEnvironment::Owned {
     BrowserProfiles browserProfiles{BrowserProfileRoots::ofUser()};
     ProfileExtensionStateSource extensionStates{browserProfiles, configuredExtensionIdentifiers()};
     LinuxBrowserIntegration browser{browserProfiles, configuredExtensionIdentifiers(),
-                                    mimeappsListFiles(), appCacheFolder()};
+                                    titlesByBundleIdentifier(), mimeappsListFiles(),
+                                    appCacheFolder()};
 };
 
 SystemAppEnvironment::SystemAppEnvironment() : owned_(std::make_unique<Owned>()) {

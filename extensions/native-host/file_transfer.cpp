@@ -25,6 +25,8 @@ namespace {
 
 constexpr char kPartSuffix[] = ".part";
 constexpr char kNameSuffix[] = ".name";
+// A transfer whose file holds part of a failed chunk; nothing is ever saved from it.
+constexpr char kBrokenSuffix[] = ".broken";
 // A stored name is at most kMaxSanitizedNameBytes; reading a little more lets a tampered file
 // still come out as a sanitised prefix rather than fail.
 constexpr std::size_t kMaxNameFileBytes = 4096;
@@ -34,12 +36,19 @@ std::string transferFileName(const std::string& token, const char* suffix) {
     return token + suffix;
 }
 
-// The live ".part" file of `token`, opened with `flags`, and the folder it is in.
+// The live ".part" file of `token`, opened with `flags`, its size then, and the folder it is in.
 struct OpenTransfer {
     UniqueFd folder;
     UniqueFd part;
     std::string token;
+    off_t size = 0;
 };
+
+bool isRegularFileIn(int folder, const std::string& name) {
+    struct stat entry {};
+    return ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(entry.st_mode);
+}
 
 Expected<OpenTransfer> openTransfer(std::string_view token, int flags) {
     auto canonical = canonicalToken(token);
@@ -53,6 +62,10 @@ Expected<OpenTransfer> openTransfer(std::string_view token, int flags) {
                          flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
         const int error = errno;
+        if (error == ENOENT &&
+            isRegularFileIn(folder.value().get(), transferFileName(*canonical, kBrokenSuffix))) {
+            return HandlerError::brokenTransfer();
+        }
         if (error == ENOENT || error == ELOOP) return HandlerError::unknownToken();
         // A FIFO without a reader, a socket or a folder fails to open for writing; none of
         // them is a transfer, whatever put it there.
@@ -66,7 +79,8 @@ Expected<OpenTransfer> openTransfer(std::string_view token, int flags) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return HandlerError::unknownToken();
-    return OpenTransfer{std::move(folder.value()), std::move(fd), std::move(*canonical)};
+    return OpenTransfer{std::move(folder.value()), std::move(fd), std::move(*canonical),
+                        info.st_size};
 }
 
 // Creates `name` in `folder`, failing when anything is there already.
@@ -180,10 +194,21 @@ Expected<std::string> beginTransfer(std::string_view filename) {
 Status appendChunk(std::string_view token, std::string_view bytes) {
     auto transfer = openTransfer(token, O_WRONLY | O_APPEND);
     if (!transfer) return transfer.error();
-    if (!platform::writeAll(transfer.value().part.get(), bytes)) {
-        return HandlerError::fromErrno("Could not write the transfer file", errno);
+    const OpenTransfer& open = transfer.value();
+    if (platform::writeAll(open.part.get(), bytes)) return done();
+    const int error = errno;
+    // The extension takes a failed chunk for one that left no trace and may send it again, or
+    // end the transfer: what went in of it must come out, or the file saved would be longer
+    // than what was sent. A file that cannot be cut back must never be saved.
+    int cut = 0;
+    do {
+        cut = ::ftruncate(open.part.get(), open.size);
+    } while (cut != 0 && errno == EINTR);
+    if (cut != 0) {
+        ::renameat(open.folder.get(), transferFileName(open.token, kPartSuffix).c_str(),
+                   open.folder.get(), transferFileName(open.token, kBrokenSuffix).c_str());
     }
-    return done();
+    return HandlerError::fromErrno("Could not write the transfer file", error);
 }
 
 Expected<std::string> finishTransfer(std::string_view token) {

@@ -29,6 +29,11 @@ class HandlerError {
         return {Kind::unknownToken, "Unknown or expired file token"};
     }
     static HandlerError system(std::string message) { return {Kind::system, std::move(message)}; }
+    // A transfer whose file no longer holds exactly the chunks acknowledged.
+    static HandlerError brokenTransfer() {
+        return system(
+            "The file transfer is broken: a failed chunk could not be taken back out of it");
+    }
     static HandlerError valueTooLarge() {
         return {Kind::valueTooLarge,
                 "Value too large: reading it back would exceed the 1 MiB reply limit"};

@@ -55,6 +55,14 @@ std::string_view title(VelmoraExtension extension) {
     return kExtensionTitles[static_cast<std::size_t>(extension)].second;
 }
 
+std::map<std::string, std::string> titlesByBundleIdentifier() {
+    std::map<std::string, std::string> titles;
+    for (const VelmoraExtension extension : kAllVelmoraExtensions) {
+        titles.emplace(bundleIdentifier(extension), title(extension));
+    }
+    return titles;
+}
+
 std::string_view symbol(VelmoraExtension extension) {
     for (Module module : kAllModules) {
         if (velmoraExtension(module) == extension) return symbol(module);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,9 @@ constexpr bool isContentBlocker(VelmoraExtension extension) {
 
 // The display title: an English text that is also its translation key.
 std::string_view title(VelmoraExtension extension);
+
+// Every bundle's display title, by its bundle identifier.
+std::map<std::string, std::string> titlesByBundleIdentifier();
 
 // The symbol of the first tool the extension implements, or "puzzlepiece.extension".
 std::string_view symbol(VelmoraExtension extension);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <utility>
 
-#include "app/core/catalogue/velmora_extension.h"
 #include "app/platform/browsers/browser_profiles.h"
 #include "app/platform/browsers/default_browser.h"
 #include "app/platform/browsers/extension_page.h"
@@ -48,15 +47,6 @@ std::string bundleKey(const std::string& bundleIdentifier) {
     return dot == std::string::npos ? bundleIdentifier : bundleIdentifier.substr(dot + 1);
 }
 
-// The extension's name as the app's own pages show it, so that the page the browser opens
-// speaks of the same thing; the bare key for a bundle the catalogue does not know.
-std::string bundleTitle(const std::string& bundleIdentifier) {
-    if (!bundleIdentifier.starts_with(kBundleIdentifierPrefix)) return bundleKey(bundleIdentifier);
-    const auto extension = parseRawValue<VelmoraExtension>(
-        std::string_view(bundleIdentifier).substr(kBundleIdentifierPrefix.size()));
-    return extension ? std::string(title(*extension)) : bundleKey(bundleIdentifier);
-}
-
 }  // namespace
 
 std::string installedProgram(const KnownBrowser& browser) {
@@ -69,10 +59,12 @@ std::string installedProgram(const KnownBrowser& browser) {
 
 LinuxBrowserIntegration::LinuxBrowserIntegration(BrowserProfiles& profiles,
                                                  ExtensionIdentifierTable ids,
+                                                 ExtensionTitleTable titles,
                                                  std::vector<std::string> mimeappsFiles,
                                                  std::string pageFolder, Starter start)
     : profiles_(profiles),
       ids_(std::move(ids)),
+      titles_(std::move(titles)),
       mimeappsFiles_(std::move(mimeappsFiles)),
       pageFolder_(std::move(pageFolder)),
       start_(std::move(start)) {
@@ -127,8 +119,10 @@ std::optional<std::vector<std::string>> LinuxBrowserIntegration::commandFor(
     if (browser->family == BrowserFamily::firefox) {
         return std::vector<std::string>{program, "about:addons"};
     }
-    const auto page = writeExtensionPage(pageFolder_, *browser, bundleKey(bundleIdentifier),
-                                         bundleTitle(bundleIdentifier), ids.chromium);
+    const std::string key = bundleKey(bundleIdentifier);
+    const auto title = titles_.find(bundleIdentifier);
+    const auto page = writeExtensionPage(
+        pageFolder_, *browser, key, title != titles_.end() ? title->second : key, ids.chromium);
     std::vector<std::string> command{program};
     if (!profile.empty()) command.push_back("--profile-directory=" + profile);
     // Without the page the browser still opens, in the right profile: the button never does

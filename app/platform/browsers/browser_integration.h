@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace velmora::app {
 
 class BrowserProfiles;
 struct KnownBrowser;
+
+// The name the app's own pages give each extension bundle, by bundle identifier, so that the
+// page the browser opens speaks of the same thing.
+using ExtensionTitleTable = std::map<std::string, std::string>;
 
 class BrowserIntegration {
   public:
@@ -33,10 +38,11 @@ class LinuxBrowserIntegration final : public BrowserIntegration {
   public:
     using Starter = std::function<bool(const std::vector<std::string>& argv)>;
 
-    // `profiles` must outlive this. `pageFolder` receives the pages for the Chromium family.
+    // `profiles` must outlive this. `pageFolder` receives the pages for the Chromium family,
+    // which name a bundle missing from `titles` by its identifier's last part.
     LinuxBrowserIntegration(BrowserProfiles& profiles, ExtensionIdentifierTable ids,
-                            std::vector<std::string> mimeappsFiles, std::string pageFolder,
-                            Starter start = {});
+                            ExtensionTitleTable titles, std::vector<std::string> mimeappsFiles,
+                            std::string pageFolder, Starter start = {});
 
     bool canShowExtensionSettings() override;
     void showExtensionSettings(const std::string& bundleIdentifier) override;
@@ -48,6 +54,7 @@ class LinuxBrowserIntegration final : public BrowserIntegration {
   private:
     BrowserProfiles& profiles_;
     const ExtensionIdentifierTable ids_;
+    const ExtensionTitleTable titles_;
     const std::vector<std::string> mimeappsFiles_;
     const std::string pageFolder_;
     Starter start_;

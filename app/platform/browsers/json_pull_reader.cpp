@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/platform/browsers/json_number_magnitude.h"
 #include "shared/json.h"
 
 namespace velmora::app {
@@ -260,10 +261,16 @@ bool JsonPullReader::scanScalar() {
 }
 
 bool JsonPullReader::scanNumber(bool* isIntegerZero) {
+    JsonNumberMagnitude magnitude;
     auto digit = [this] { return fill() && isDigit(static_cast<unsigned char>(*at_)); };
-    auto digits = [&] {
+    // Takes a run of at least one digit, handing `take` the part of it in each block.
+    auto digits = [&](auto take) {
         if (!digit()) return false;
-        while (digit()) ++at_;
+        while (digit()) {
+            const char* run = at_;
+            while (at_ < end_ && isDigit(static_cast<unsigned char>(*at_))) ++at_;
+            (magnitude.*take)(std::string_view(run, static_cast<std::size_t>(at_ - run)));
+        }
         return true;
     };
     if (fill() && *at_ == '-') ++at_;
@@ -272,19 +279,23 @@ bool JsonPullReader::scanNumber(bool* isIntegerZero) {
     if (zero) {
         ++at_;
     } else {
-        digits();
+        digits(&JsonNumberMagnitude::integerDigits);
     }
     if (fill() && *at_ == '.') {
         ++at_;
         zero = false;
-        if (!digits()) return fail();
+        if (!digits(&JsonNumberMagnitude::fractionDigits)) return fail();
     }
     if (fill() && (*at_ == 'e' || *at_ == 'E')) {
         ++at_;
         zero = false;
-        if (fill() && (*at_ == '+' || *at_ == '-')) ++at_;
-        if (!digits()) return fail();
+        if (fill() && (*at_ == '+' || *at_ == '-')) {
+            if (*at_ == '-') magnitude.negativeExponent();
+            ++at_;
+        }
+        if (!digits(&JsonNumberMagnitude::exponentDigits)) return fail();
     }
+    if (!magnitude.finiteAsDouble()) return fail();
     if (isIntegerZero) *isIntegerZero = zero;
     return true;
 }

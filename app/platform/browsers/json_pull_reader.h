@@ -1,7 +1,8 @@
 // Walks a JSON document as its bytes come in, a block at a time, so that a caller keeps only
 // the values it asks for and skips the rest without building them. Strict like the shared
-// parser: the grammar of RFC 8259, valid UTF-8 in strings, nothing after the value but white
-// space, nesting no deeper than kMaxJsonDepth. An optional UTF-8 byte order mark is skipped.
+// parser: the grammar of RFC 8259, valid UTF-8 in strings, no number whose value is too large
+// for a double, nothing after the value but white space, nesting no deeper than kMaxJsonDepth.
+// An optional UTF-8 byte order mark is skipped.
 //
 // Once anything is wrong every call fails and failed() stays true; a caller that meets a
 // false result just returns.

@@ -20,10 +20,17 @@ ChildProcess::Options childOptions(const HostProcess::Options& options) {
     return child;
 }
 
+std::vector<std::string> commandLine(const std::string& executable,
+                                     const HostProcess::Options& options) {
+    std::vector<std::string> argv = options.launcher;
+    argv.insert(argv.end(), {executable, "chrome-extension://test/"});
+    return argv;
+}
+
 }  // namespace
 
 HostProcess::HostProcess(const std::string& executable, const Options& options)
-    : ChildProcess({executable, "chrome-extension://test/"}, childOptions(options)),
+    : ChildProcess(commandLine(executable, options), childOptions(options)),
       replyDeadline_(options.replyDeadline) {}
 
 std::optional<std::string> HostProcess::receive() {

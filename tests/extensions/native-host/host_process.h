@@ -17,6 +17,9 @@ struct HostOptions {
     std::map<std::string, std::optional<std::string>> environment;
     // The child's working folder; empty keeps the test's.
     std::string workingFolder;
+    // A command that runs the host (its arguments come first, the host's path last); empty
+    // runs the host itself.
+    std::vector<std::string> launcher = {};
     // How long receive() waits for a whole reply before it reports a test failure: a host
     // that frames a reply wrongly must fail the test, not hang it.
     std::chrono::milliseconds replyDeadline = std::chrono::seconds(30);

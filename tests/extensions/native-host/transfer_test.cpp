@@ -16,6 +16,7 @@
 
 #include "extensions/native-host/base64.h"
 #include "extensions/native-host/file_name.h"
+#include "failing_calls.h"
 #include "host_process.h"
 #include "host_tree.h"
 #include "shared/json.h"
@@ -367,6 +368,93 @@ TEST_F(TransferTest, DownloadsWithoutRoomForTheFileGetNoPartOfIt) {
     const Json reply = sendFile("big.bin", randomBytes(256 * 1024, 3), options);
     EXPECT_EQ(reply.value("ok", true), false) << reply.dump();
     EXPECT_TRUE(fs::is_empty(downloads));
+}
+
+// A transfer whose folder is on a small disk of its own, filled up to a few free pages while
+// the transfer runs; Downloads stay where they are.
+class FullDiskTransferTest : public TransferTest {
+  protected:
+    static constexpr std::size_t kPage = 4096;
+
+    void SetUp() override {
+        TransferTest::SetUp();
+        if (!disk_.mounted()) GTEST_SKIP() << disk_.refusal();
+        options_.environment["XDG_CACHE_HOME"] = disk_.path() + "/cache";
+    }
+
+    fs::path partFile(const std::string& token) const {
+        return fs::path(disk_.path()) / "cache/velmora/vel-transfers" / (token + ".part");
+    }
+
+    // Takes every free byte of the disk but `pages` pages.
+    void fillLeaving(std::size_t pages) {
+        ASSERT_TRUE(disk_.fill());
+        const fs::path filler = fs::path(disk_.path()) / "filler";
+        fs::resize_file(filler, fs::file_size(filler) - pages * kPage);
+    }
+    void makeRoom() { fs::remove(fs::path(disk_.path()) / "filler"); }
+
+    const SmallTmpfs disk_{512 * 1024};
+    HostProcess::Options options_;
+};
+
+const Json kChunkTaken = Json({{"ok", true}});
+constexpr char kFullDiskReply[] =
+    R"({"ok":false,"error":"Could not write the transfer file: No space left on device"})";
+
+// A chunk that meets a full disk after some of its bytes went in lands whole or not at all, so
+// the file holds exactly the chunks acknowledged: sent again once there is room, the file is
+// what was sent; ended at once, it is the chunks before.
+TEST_F(FullDiskTransferTest, AFailedChunkLeavesNoPartOfItselfInTheFile) {
+    const std::string first = randomBytes(100'000, 4);
+    const std::string second = randomBytes(100'000, 5);
+    for (const bool sentAgain : {true, false}) {
+        SCOPED_TRACE(sentAgain ? "sent again" : "ended at once");
+        makeRoom();
+        HostProcess host(HostTree::shared().executable(), options_);
+        const std::string token = begin(host, sentAgain ? "again.bin" : "at-once.bin");
+        ASSERT_EQ(chunk(host, token, first), kChunkTaken);
+        // Room for ten pages of the second chunk, and the end of the first one's last page.
+        fillLeaving(10);
+        EXPECT_EQ(chunk(host, token, second).dump(), kFullDiskReply);
+        EXPECT_EQ(fs::file_size(partFile(token)), first.size());
+        if (sentAgain) {
+            makeRoom();
+            ASSERT_EQ(chunk(host, token, second), kChunkTaken);
+        }
+        const Json reply = end(host, token);
+        ASSERT_EQ(reply.value("ok", false), true) << reply.dump();
+        const std::string saved = readFile(reply.value("path", ""));
+        EXPECT_EQ(saved.size(), sentAgain ? first.size() + second.size() : first.size());
+        EXPECT_TRUE(saved == (sentAgain ? first + second : first)) << "not byte for byte";
+        host.closeInput();
+        EXPECT_EQ(host.wait(), 0);
+    }
+}
+
+// Where the bytes of a failed chunk cannot be taken back out (the disk answers the truncation
+// with an I/O error), the file is not what was acknowledged: the transfer is broken, and its
+// later chunks and its end say so instead of saving it, even once there is room again.
+TEST_F(FullDiskTransferTest, ATransferWhoseFailedChunkCannotBeUndoneIsRefused) {
+    if (runChild({VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "--", "/bin/true"}) ==
+        kNoFilterStatus) {
+        GTEST_SKIP() << "the kernel takes no system call filter here";
+    }
+    options_.launcher = {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "--"};
+    HostProcess host(HostTree::shared().executable(), options_);
+    const std::string token = begin(host, "broken.bin");
+    ASSERT_EQ(chunk(host, token, randomBytes(100'000, 6)), kChunkTaken);
+    fillLeaving(10);
+    EXPECT_EQ(chunk(host, token, randomBytes(100'000, 7)).dump(), kFullDiskReply);
+    makeRoom();
+    const Json broken = {
+        {"ok", false},
+        {"error", "The file transfer is broken: a failed chunk could not be taken back out of it"}};
+    EXPECT_EQ(chunk(host, token, "more").dump(), broken.dump());
+    EXPECT_EQ(end(host, token).dump(), broken.dump());
+    EXPECT_FALSE(fs::exists(downloads_ / "broken.bin"));
+    host.closeInput();
+    EXPECT_EQ(host.wait(), 0);
 }
 
 TEST_F(TransferTest, PurgesStaleTransfersAsAWhole) {

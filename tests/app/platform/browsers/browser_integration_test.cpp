@@ -10,6 +10,7 @@
 #include <iterator>
 #include <thread>
 
+#include "app/core/catalogue/velmora_extension.h"
 #include "app/platform/browsers/browser_integration.h"
 #include "app/platform/browsers/browser_profiles.h"
 #include "profile_fixtures.h"
@@ -25,6 +26,8 @@ using testing::ProfileHome;
 const ExtensionIdentifierTable kIds{
     {kFixtureBundle, {testing::kFixtureChromiumId, testing::kFixtureFirefoxId}},
 };
+// As the app passes them.
+const ExtensionTitleTable kTitles = titlesByBundleIdentifier();
 
 std::string readAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -158,7 +161,7 @@ TEST(BrowserIntegrationTest, StartsTheBrowserThatHoldsTheExtensionElseTheUsersEl
                                                             : "firefox-extensions-off.json");
         }
         BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-        LinuxBrowserIntegration integration(profiles, kIds, {setup.mimeapps}, setup.pages);
+        LinuxBrowserIntegration integration(profiles, kIds, kTitles, {setup.mimeapps}, setup.pages);
 
         EXPECT_EQ(integration.canShowExtensionSettings(), !c.program.empty());
         const auto command = integration.commandFor(kFixtureBundle);
@@ -194,7 +197,7 @@ TEST(BrowserIntegrationTest, ShowingSettingsStartsTheBrowserWithThatArgumentVect
     setup.home.put(".config/chromium/Default/Preferences", "chromium-preferences-absent.json");
     setup.home.put(".config/chromium/Profile 1/Preferences", "chromium-preferences-off.json");
     BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-    LinuxBrowserIntegration integration(profiles, kIds, {setup.mimeapps}, setup.pages);
+    LinuxBrowserIntegration integration(profiles, kIds, kTitles, {setup.mimeapps}, setup.pages);
 
     const auto expected = integration.commandFor(kFixtureBundle);
     ASSERT_TRUE(expected);
@@ -225,7 +228,7 @@ TEST(BrowserIntegrationTest, ThePageForAnExtensionWithoutAChromiumIdLeadsToTheWh
         browsers.install("chromium");
         BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
         LinuxBrowserIntegration integration(profiles, {{kFixtureBundle, {c.chromiumId, "x@y"}}},
-                                            {setup.mimeapps}, setup.pages);
+                                            kTitles, {setup.mimeapps}, setup.pages);
         const auto command = integration.commandFor(kFixtureBundle);
         ASSERT_TRUE(command);
         ASSERT_EQ(command->size(), 2u);
@@ -234,23 +237,38 @@ TEST(BrowserIntegrationTest, ThePageForAnExtensionWithoutAChromiumIdLeadsToTheWh
     }
 }
 
-// The page speaks of the extension as the app's pages do, not by its bundle's key.
+// The page speaks of the extension as the app's pages do, not by its bundle's key; only a
+// bundle the app gives no title is named by its key.
 TEST(BrowserIntegrationTest, ThePageNamesTheExtensionAsTheAppsPagesDo) {
-    UserFolders setup;
-    FakeBrowsers browsers;
-    browsers.install("chromium");
-    BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-    const std::string relaypost = "com.quornest.velmora.Relaypost";
-    LinuxBrowserIntegration integration(profiles, {{relaypost, {testing::kFixtureChromiumId, ""}}},
-                                        {setup.mimeapps}, setup.pages);
-    const auto command = integration.commandFor(relaypost);
-    ASSERT_TRUE(command);
-    ASSERT_EQ(command->size(), 2u);
-    EXPECT_EQ(command->back(), "file://" + setup.pages + "/extension-Relaypost.html");
-    const std::string page = readAll(command->back().substr(7));
-    EXPECT_NE(page.find("<h1>Send to Desktop Apps in Chromium</h1>"), std::string::npos) << page;
-    EXPECT_NE(page.find("turn Send to Desktop Apps on or off"), std::string::npos) << page;
-    EXPECT_EQ(page.find("Relaypost"), std::string::npos) << page;
+    const struct {
+        const char* name;
+        ExtensionTitleTable titles;
+        std::string title;
+    } cases[] = {
+        {"the app's titles", kTitles, "Send to Desktop Apps"},
+        {"no title", {}, "Relaypost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserFolders setup;
+        FakeBrowsers browsers;
+        browsers.install("chromium");
+        BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
+        const std::string relaypost = "com.quornest.velmora.Relaypost";
+        LinuxBrowserIntegration integration(profiles,
+                                            {{relaypost, {testing::kFixtureChromiumId, ""}}},
+                                            c.titles, {setup.mimeapps}, setup.pages);
+        const auto command = integration.commandFor(relaypost);
+        ASSERT_TRUE(command);
+        ASSERT_EQ(command->size(), 2u);
+        EXPECT_EQ(command->back(), "file://" + setup.pages + "/extension-Relaypost.html");
+        const std::string page = readAll(command->back().substr(7));
+        EXPECT_NE(page.find("<h1>" + c.title + " in Chromium</h1>"), std::string::npos) << page;
+        EXPECT_NE(page.find("turn " + c.title + " on or off"), std::string::npos) << page;
+        if (c.title != "Relaypost") {
+            EXPECT_EQ(page.find("Relaypost"), std::string::npos) << page;
+        }
+    }
 }
 
 // The button must not do nothing: where our page cannot be written (a file stands where its
@@ -264,7 +282,7 @@ TEST(BrowserIntegrationTest, WithoutItsPageTheBrowserStillOpensInThatProfile) {
     setup.home.put(".config/chromium/Profile 1/Preferences", "chromium-preferences-off.json");
     setup.home.write("cache", "a file where the cache folder belongs\n");
     BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-    LinuxBrowserIntegration integration(profiles, kIds, {setup.mimeapps}, setup.pages);
+    LinuxBrowserIntegration integration(profiles, kIds, kTitles, {setup.mimeapps}, setup.pages);
 
     const auto command = integration.commandFor(kFixtureBundle);
     ASSERT_TRUE(command);

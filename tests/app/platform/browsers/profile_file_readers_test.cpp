@@ -40,9 +40,64 @@ class ByteByByte final : public ByteSource {
     std::size_t at_ = 0;
 };
 
-bool pullReaderAccepts(ByteSource& source) {
+// How a value is taken: skipped whole, or through the steps the profile readers take (every
+// object member by member, every array element by element, scalars read as what they are),
+// or those steps for the outermost container only, with each of its values skipped.
+enum class Taking { skipped, stepByStep, outerStepsOnly };
+
+bool takeValue(JsonPullReader& json, Taking taking) {
+    if (taking == Taking::skipped) return json.skipValue();
+    const Taking inner = taking == Taking::outerStepsOnly ? Taking::skipped : taking;
+    switch (json.peek()) {
+        case JsonPullReader::Kind::object: {
+            std::string key;
+            if (!json.enterObject()) return false;
+            while (json.nextMember(key)) {
+                if (!takeValue(json, inner)) return false;
+            }
+            return !json.failed();
+        }
+        case JsonPullReader::Kind::array:
+            if (!json.enterArray()) return false;
+            while (json.nextElement()) {
+                if (!takeValue(json, inner)) return false;
+            }
+            return !json.failed();
+        case JsonPullReader::Kind::string: {
+            std::string value;
+            return json.readString(value);
+        }
+        case JsonPullReader::Kind::boolean: {
+            bool value = false;
+            return json.readBoolean(value);
+        }
+        case JsonPullReader::Kind::number: {
+            bool isIntegerZero = false;
+            return json.readNumber(isIntegerZero);
+        }
+        case JsonPullReader::Kind::null:
+            return json.skipValue();
+        case JsonPullReader::Kind::none:
+            break;
+    }
+    return false;
+}
+
+bool pullReaderAccepts(ByteSource& source, Taking taking = Taking::skipped) {
     JsonPullReader json(source);
-    return json.skipValue() && json.finish();
+    return takeValue(json, taking) && json.finish();
+}
+
+// Every way of taking `text`, whole and a byte at a time, accepts it exactly when `accepted`.
+void expectSameAnswer(const std::string& text, bool accepted) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    for (const Taking taking : {Taking::skipped, Taking::stepByStep, Taking::outerStepsOnly}) {
+        SCOPED_TRACE(static_cast<int>(taking));
+        TextSource whole(text);
+        EXPECT_EQ(pullReaderAccepts(whole, taking), accepted);
+        ByteByByte split(text);
+        EXPECT_EQ(pullReaderAccepts(split, taking), accepted);
+    }
 }
 
 TEST(JsonPullReaderTest, AcceptsWhatTheSharedParserAcceptsAndNothingElse) {
@@ -61,14 +116,59 @@ TEST(JsonPullReaderTest, AcceptsWhatTheSharedParserAcceptsAndNothingElse) {
         R"("\ud83d\u0041")", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
         "\"\xF4\x90\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"",
         std::string("{}\0junk", 7), std::string("[\0]", 3), "\xEF\xBB{}", deep513, "[1 2]",
-        R"({"a":1 "b":2})", "[}", "{]", "'a'"};
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(::testing::PrintToString(text));
-        const bool shared = parseJson(text).has_value();
-        TextSource whole(text);
-        EXPECT_EQ(pullReaderAccepts(whole), shared);
-        ByteByByte split(text);
-        EXPECT_EQ(pullReaderAccepts(split), shared);
+        R"({"a":1 "b":2})", "[}", "{]", "'a'",
+        // Accepted, nested every way the steps go in and out.
+        R"({"a":{"b":[1,{"c":null}],"d":"e"},"f":[[],[{}],{"g":[true]}],"h":0})",
+        R"([{"a":[]} , [ 0 , {} ] , "x" ])",
+        // Refused: a comma missing or doubled between members or elements, after each kind of
+        // value, at each depth.
+        R"({"a":{} "x":1})", R"({"a":[] "x":1})", R"({"a":"b" "c":1})", R"({"a":true "c":1})",
+        R"({"a":null "c":1})", R"({"o":{"a":1 "b":2}})", R"({"a":1,,"b":2})", R"({,"a":1})",
+        "[{} 1]", "[[] []]", R"(["a" "b"])", "[1,2 3]", "[true false]", "[null 1]", "[[1 2]]",
+        R"([{"a":1}{"b":2}])", "[1,,2]", R"({"a":[1,2,]})"};
+    for (const std::string& text : cases) expectSameAnswer(text, parseJson(text).has_value());
+}
+
+// The shared parser refuses a number whose value rounds past the largest double, and takes
+// one too small for a double as zero; the reader says the same, right at the boundary too.
+TEST(JsonPullReaderTest, RefusesTheNumbersTooLargeForADoubleAsTheSharedParserDoes) {
+    // The smallest number that rounds past the largest double: an integer of 309 digits.
+    const std::string boundary =
+        "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490"
+        "1797758720709633028641669288791094655554785194040263065748867150582068190890200070838367"
+        "6273854845817711531764475730270069855571366959622842914819860834936475292719074168444365"
+        "510704342711559699508093042880177904174497792";
+    std::string belowBoundary = boundary;
+    belowBoundary.back() = '1';
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"[1e400]", false},
+        {"-1e400", false},
+        {"1" + std::string(399, '0'), false},
+        {"-" + std::string(400, '9'), false},
+        {"1" + std::string(308, '0'), true},
+        {"1" + std::string(309, '0'), false},
+        {"1.7976931348623157e308", true},
+        {"1.7976931348623158e308", true},
+        {"1.7976931348623159e308", false},
+        {"0.0001e312", true},
+        {"0.001E+312", false},
+        {"100e307", false},
+        {"1e0000000000000000000000000000308", true},
+        {boundary, false},
+        {belowBoundary, true},
+        {"-" + belowBoundary + ".99999", true},
+        {belowBoundary + "." + std::string(500, '9'), true},
+        {boundary + "." + std::string(500, '0'), false},
+        {"0." + std::string(400, '0') + "1e400", true},
+        {std::string(R"({"a":[1e-400,0e999999999999999999999,-0.0e-99999]})"), true},
+        {R"({"a":1,"b":[2,1e999]})", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(parseJson(c.text).has_value(), c.accepted) << c.text;
+        expectSameAnswer(c.text, c.accepted);
     }
 }
 
