@@ -119,6 +119,39 @@ TEST(NativeHostManifestsTest, FirefoxIdentifiersFollowFirefoxsRules) {
     }
 }
 
+// An extension without a Firefox ID gets no Firefox manifest: one listing "" would let no
+// extension in, and one left from an earlier setting would let in an extension no longer meant.
+TEST(NativeHostManifestsTest, AHelperWhoseExtensionHasNoFirefoxIdGetsNoFirefoxManifest) {
+    const std::string folder = velmora::testing::makeTemporaryFolder("manifests");
+    const std::string earlier = folder + "/out/firefox/com.quornest.velmora.reelsweep.json";
+    std::filesystem::create_directories(folder + "/out/firefox");
+    std::ofstream(earlier) << R"({"allowed_extensions": ["reelsweep@velmora.quornest.com"]})";
+    const std::string script = folder + "/write.cmake";
+    std::ofstream(script) << "set(VELMORA_NATIVE_HOST_NAME_PREFIX com.quornest.velmora)\n"
+                          << "set(VELMORA_CHROMIUM_EXTENSION_ID_REELSWEEP " << std::string(32, 'k')
+                          << ")\n"
+                          << "set(VELMORA_FIREFOX_EXTENSION_ID_REELSWEEP \"\")\n"
+                          << "set(VELMORA_CHROMIUM_EXTENSION_ID_HUEPROBE " << std::string(32, 'c')
+                          << ")\n"
+                          << "set(VELMORA_FIREFOX_EXTENSION_ID_HUEPROBE hue@example.org)\n"
+                          << "include([==[" << VELMORA_WRITE_MANIFESTS << "]==])\n"
+                          << "velmora_write_native_host_manifests([==[" << folder
+                          << "/out]==] /opt/helpers reelsweep hueprobe)\n";
+    const std::string command =
+        std::string("'") + VELMORA_CMAKE_COMMAND + "' -P '" + script + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    const auto chromium =
+        readManifest(folder + "/out/chromium/com.quornest.velmora.reelsweep.json");
+    ASSERT_TRUE(chromium.has_value());
+    EXPECT_EQ((*chromium)["allowed_origins"],
+              Json::array({"chrome-extension://" + std::string(32, 'k') + "/"}));
+    const auto other = readManifest(folder + "/out/firefox/com.quornest.velmora.hueprobe.json");
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ((*other)["allowed_extensions"], Json::array({"hue@example.org"}));
+}
+
 // The script that `cmake --install` runs, into a staging root instead of the real system. A
 // prefix inside the installing user's home puts the manifests into that user's browser folders
 // (a user cannot write /etc), any other prefix system-wide, unless the build fixed the choice.
