@@ -18,7 +18,8 @@ function(velmora_programs_in_layout dir out)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
-    if(type STREQUAL "EXECUTABLE" AND output MATCHES "^(${VELMORA_BIN_DIR}|${VELMORA_LIBEXEC_DIR})$")
+    if(type STREQUAL "EXECUTABLE" AND
+       (output STREQUAL VELMORA_BIN_DIR OR output STREQUAL VELMORA_LIBEXEC_DIR))
       list(APPEND programs "$<TARGET_FILE:${target}>")
     endif()
   endforeach()
@@ -30,7 +31,8 @@ function(velmora_programs_in_layout dir out)
   set(${out} "${programs}" PARENT_SCOPE)
 endfunction()
 
-# <folder>...: every folder an install rule writes into, relative to the prefix.
+# velmora_install_ends(<folder>...): <folder>... are the folders the install rules write into,
+# relative to the prefix or absolute.
 function(velmora_install_ends)
   install(SCRIPT ${CMAKE_BINARY_DIR}/install-end.cmake)
 
