@@ -1,6 +1,7 @@
 // The browsers' host manifests that the build tree holds for the five native helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +10,22 @@
 
 #include "shared/json.h"
 #include "temporary_home.h"
+#include "velmora/build_config.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kHosts[] = {"reelsweep", "relaypost", "hueprobe", "veilpick", "converter"};
+
+// The Firefox ID this build was configured with for the host's extension; empty for none.
+std::string configuredFirefoxId(const std::string& host) {
+    for (const auto& row : build::kExtensionIdentifiers) {
+        std::string name = row.name;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == host) return row.firefox;
+    }
+    return {};
+}
 
 std::optional<Json> readManifest(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -64,6 +76,10 @@ TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
         SCOPED_TRACE(host);
         const std::string hostName = "com.quornest.velmora." + host;
         const auto parsed = manifest("firefox", hostName);
+        if (configuredFirefoxId(host).empty()) {
+            EXPECT_FALSE(parsed.has_value()) << "a manifest for an extension without a Firefox ID";
+            continue;
+        }
         ASSERT_TRUE(parsed.has_value()) << "missing or not JSON";
         expectCommonFields(*parsed, host, hostName);
         EXPECT_FALSE(parsed->contains("allowed_origins"));
@@ -193,6 +209,10 @@ TEST(NativeHostManifestsTest, InstallNamesTheInstalledHelpersInTheFoldersThePref
                 SCOPED_TRACE(folder.path + " " + host);
                 const std::string hostName = "com.quornest.velmora." + host;
                 const auto installed = readManifest(root + folder.path + "/" + hostName + ".json");
+                if (folder.family == "firefox" && configuredFirefoxId(host).empty()) {
+                    EXPECT_FALSE(installed.has_value());
+                    continue;
+                }
                 ASSERT_TRUE(installed.has_value()) << "missing or not JSON";
                 EXPECT_EQ(installed->value("path", ""), c.prefix + "/libexec/velmora/" + host);
                 EXPECT_EQ(installed->contains("allowed_origins"), folder.family == "chromium");
