@@ -10,15 +10,15 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/core/app_model/app_model.h"
 #include "app/platform/browsers/browser_integration.h"
 #include "app/platform/single_instance/single_instance.h"
 #include "app/system_environment.h"
 #include "app/ui/shell/app_shell.h"
+#include "velmora/build_config.h"
 
 namespace {
-
-constexpr char kAppScheme[] = "velmora";
 
 int signalPipe[2] = {-1, -1};
 
@@ -45,24 +45,6 @@ void quitOnTerminationSignals(QApplication& app) {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void describeOptions(QCommandLineParser& parser) {
-    parser.setApplicationDescription(QStringLiteral("Velmora"));
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("background"), QStringLiteral("Start without coming to the front.")});
-    parser.addPositionalArgument(QStringLiteral("url"),
-                                 QStringLiteral("A velmora: address to open."));
-}
-
-// The address to open, from the command line: only one of the app's own scheme.
-QUrl addressFrom(const QCommandLineParser& parser) {
-    for (const QString& argument : parser.positionalArguments()) {
-        const QUrl url(argument, QUrl::StrictMode);
-        if (url.isValid() && url.scheme() == QLatin1String(kAppScheme)) return url;
-    }
-    return {};
-}
-
 QStringList argumentsOf(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -77,16 +59,18 @@ int main(int argc, char** argv) {
     // message output and ours ignore the failure, rather than end the app by SIGPIPE. Programs
     // the app starts get the default action back (platform/spawn).
     std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(velmora::build::kVersion));
     // Read before any application object exists: a later launch only hands its address over,
     // which must work where the GUI cannot start (no display). Options this parser does not
     // know, such as Qt's own, are left for the full reading below.
     QCommandLineParser launch;
-    describeOptions(launch);
+    velmora::app::describeCommandLine(launch);
     launch.parse(argumentsOf(argc, argv));
-    const QUrl address = addressFrom(launch);
+    const QUrl address = velmora::app::addressFrom(launch);
     const bool background = launch.isSet(QStringLiteral("background"));
 
-    if (launch.isSet(QStringLiteral("help"))) {
+    if (launch.isSet(QStringLiteral("help")) || launch.isSet(QStringLiteral("version"))) {
         // Printed without the GUI, which needs a display; process() exits.
         QCoreApplication core(argc, argv);
         launch.process(core);
@@ -105,14 +89,13 @@ int main(int argc, char** argv) {
     // The page loader's web engine shares GL contexts; this must be set before the app exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     // The app lives on without a window: it watches pages and takes requests in the background.
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Refuses an option nobody knows (Qt has taken its own by now) and exits.
     QCommandLineParser parser;
-    describeOptions(parser);
+    velmora::app::describeCommandLine(parser);
     parser.process(app);
 
     quitOnTerminationSignals(app);

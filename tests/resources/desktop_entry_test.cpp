@@ -1,6 +1,7 @@
 // The app's desktop entry, which registers the velmora: address handler: the program it starts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,52 @@ TEST(DesktopEntryTest, StartsTheInstalledProgramWhereverItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         EXPECT_EQ(execLine(installEntry(c.prefix)), c.exec);
+    }
+}
+
+// What desktop-file-validate says of `entry`, its complaints and its exit status.
+struct Verdict {
+    std::string said;
+    int status = -1;
+};
+
+Verdict validate(const std::string& entry) {
+    const std::string command = "desktop-file-validate '" + entry + "' 2>&1";
+    Verdict verdict;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return verdict;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        verdict.said.append(buffer, n);
+    }
+    verdict.status = ::pclose(pipe);
+    return verdict;
+}
+
+// Desktops ignore an entry they find invalid, and with it the velmora: address handler.
+TEST(DesktopEntryTest, EveryEntryPassesTheDesktopsValidator) {
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    }
+    const std::string home = testing::temporaryHome();
+    struct Case {
+        const char* fault;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {"build tree's entry refused",
+         std::string(std::getenv("VELMORA_BUILD_DIR")) + "/share/applications/velmora.desktop"},
+        {"system entry refused", installEntry("/usr")},
+        {"home entry refused", installEntry(home + "/.local")},
+        {"quoted program refused", installEntry("/opt/my apps")},
+        {"escaped per cent refused", installEntry("/opt/100%")},
+        {"escaped quote and dollar refused", installEntry("/opt/a\"b$c")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const Verdict verdict = validate(c.entry);
+        EXPECT_EQ(verdict.status, 0);
+        EXPECT_EQ(verdict.said, "");
     }
 }
 

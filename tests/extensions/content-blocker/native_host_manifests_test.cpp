@@ -1,6 +1,7 @@
 // The browsers' host manifests that the build tree holds for the five native helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +10,22 @@
 
 #include "shared/json.h"
 #include "temporary_home.h"
+#include "velmora/build_config.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kHosts[] = {"reelsweep", "relaypost", "hueprobe", "veilpick", "converter"};
+
+// The Firefox ID this build was configured with for the host's extension; empty for none.
+std::string configuredFirefoxId(const std::string& host) {
+    for (const auto& row : build::kExtensionIdentifiers) {
+        std::string name = row.name;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == host) return row.firefox;
+    }
+    return {};
+}
 
 std::optional<Json> readManifest(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -64,6 +76,10 @@ TEST(NativeHostManifestsTest, FirefoxManifestsNameTheHelperAndItsExtensionId) {
         SCOPED_TRACE(host);
         const std::string hostName = "com.quornest.velmora." + host;
         const auto parsed = manifest("firefox", hostName);
+        if (configuredFirefoxId(host).empty()) {
+            EXPECT_FALSE(parsed.has_value()) << "a manifest for an extension without a Firefox ID";
+            continue;
+        }
         ASSERT_TRUE(parsed.has_value()) << "missing or not JSON";
         expectCommonFields(*parsed, host, hostName);
         EXPECT_FALSE(parsed->contains("allowed_origins"));
@@ -119,6 +135,39 @@ TEST(NativeHostManifestsTest, FirefoxIdentifiersFollowFirefoxsRules) {
     }
 }
 
+// An extension without a Firefox ID gets no Firefox manifest: one listing "" would let no
+// extension in, and one left from an earlier setting would let in an extension no longer meant.
+TEST(NativeHostManifestsTest, AHelperWhoseExtensionHasNoFirefoxIdGetsNoFirefoxManifest) {
+    const std::string folder = velmora::testing::makeTemporaryFolder("manifests");
+    const std::string earlier = folder + "/out/firefox/com.quornest.velmora.reelsweep.json";
+    std::filesystem::create_directories(folder + "/out/firefox");
+    std::ofstream(earlier) << R"({"allowed_extensions": ["reelsweep@velmora.quornest.com"]})";
+    const std::string script = folder + "/write.cmake";
+    std::ofstream(script) << "set(VELMORA_NATIVE_HOST_NAME_PREFIX com.quornest.velmora)\n"
+                          << "set(VELMORA_CHROMIUM_EXTENSION_ID_REELSWEEP " << std::string(32, 'k')
+                          << ")\n"
+                          << "set(VELMORA_FIREFOX_EXTENSION_ID_REELSWEEP \"\")\n"
+                          << "set(VELMORA_CHROMIUM_EXTENSION_ID_HUEPROBE " << std::string(32, 'c')
+                          << ")\n"
+                          << "set(VELMORA_FIREFOX_EXTENSION_ID_HUEPROBE hue@example.org)\n"
+                          << "include([==[" << VELMORA_WRITE_MANIFESTS << "]==])\n"
+                          << "velmora_write_native_host_manifests([==[" << folder
+                          << "/out]==] /opt/helpers reelsweep hueprobe)\n";
+    const std::string command =
+        std::string("'") + VELMORA_CMAKE_COMMAND + "' -P '" + script + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    const auto chromium =
+        readManifest(folder + "/out/chromium/com.quornest.velmora.reelsweep.json");
+    ASSERT_TRUE(chromium.has_value());
+    EXPECT_EQ((*chromium)["allowed_origins"],
+              Json::array({"chrome-extension://" + std::string(32, 'k') + "/"}));
+    const auto other = readManifest(folder + "/out/firefox/com.quornest.velmora.hueprobe.json");
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ((*other)["allowed_extensions"], Json::array({"hue@example.org"}));
+}
+
 // The script that `cmake --install` runs, into a staging root instead of the real system. A
 // prefix inside the installing user's home puts the manifests into that user's browser folders
 // (a user cannot write /etc), any other prefix system-wide, unless the build fixed the choice.
@@ -160,6 +209,10 @@ TEST(NativeHostManifestsTest, InstallNamesTheInstalledHelpersInTheFoldersThePref
                 SCOPED_TRACE(folder.path + " " + host);
                 const std::string hostName = "com.quornest.velmora." + host;
                 const auto installed = readManifest(root + folder.path + "/" + hostName + ".json");
+                if (folder.family == "firefox" && configuredFirefoxId(host).empty()) {
+                    EXPECT_FALSE(installed.has_value());
+                    continue;
+                }
                 ASSERT_TRUE(installed.has_value()) << "missing or not JSON";
                 EXPECT_EQ(installed->value("path", ""), c.prefix + "/libexec/velmora/" + host);
                 EXPECT_EQ(installed->contains("allowed_origins"), folder.family == "chromium");
