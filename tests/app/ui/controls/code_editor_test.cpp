@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -24,7 +24,10 @@ TEST(CodeEditorTest, TypedCharactersAreInsertedExactlyAndReported) {
     EXPECT_EQ(editor.text(), "a \"b\" -- 'c' teh\t");
     ASSERT_FALSE(edits.isEmpty());
     EXPECT_EQ(edits.last().at(0).toString(), editor.text());
-    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch());
+    // Measured rather than asked of the font: fontconfig calls some monospaced families
+    // (Noto Sans Mono, with its double-width symbols) "dual", which Qt reports as not fixed.
+    const QFontMetricsF metrics(editor.font());
+    EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"));
 }
 
 // Pastes and drops both arrive through insertFromMimeData.
