@@ -524,13 +524,15 @@ TEST_F(SendProcessorTest, AQuitDuringASaveLosesNothingAndSavesNothingTwice) {
         ASSERT_TRUE(waitUntil([&] { return store.held.size() == 1; }));
         ASSERT_TRUE(queued().empty());
 
-        QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        // What happens while the quit waits; nothing happens when it does not wait.
+        QObject duringTheWait;
+        QTimer::singleShot(0, &duringTheWait, [&] {
             switch (c.during) {
                 case During::saved:
-                    store.held.takeFirst()(true, {});
+                    if (!store.held.isEmpty()) store.held.takeFirst()(true, {});
                     break;
                 case During::failed:
-                    store.held.takeFirst()(false, "full");
+                    if (!store.held.isEmpty()) store.held.takeFirst()(false, "full");
                     break;
                 case During::secondQuit:
                     processor_->putBackUnanswered();
