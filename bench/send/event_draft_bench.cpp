@@ -2,7 +2,8 @@
 // processor and shown in the real "Add to Calendar" window (offscreen). For each text: the time
 // from taking the queue to the window shown and the event loop free again, and the memory the
 // app process took for it beyond what it held before (peak resident size), next to the size of
-// the text.
+// the text. A reminder of the same text, added to the app's own folder at once, is measured
+// next to them the same way, up to its outcome.
 //
 // Each case runs in a process of its own, on a temporary home, so that each peak is its own:
 // this program queues the request and starts itself again with --show to take it. A case that
@@ -54,13 +55,19 @@ class SilentNotifyCenter final : public platform::NotifyCenter {
     }
 };
 
+// Asked once a request's outcome is known.
 class NoNotifications final : public UserNotificationCenter {
   public:
-    void requestAuthorization(std::function<void(bool)> answer) override { answer(false); }
+    void requestAuthorization(std::function<void(bool)> answer) override {
+        asked = true;
+        answer(false);
+    }
     void add(const UserNotification&) override {}
+    bool asked = false;
 };
 
-enum class Kind { unbroken, words, lines };
+// The last one is a reminder (no window: added at once) for comparison.
+enum class Kind { unbroken, words, lines, reminder };
 
 struct Case {
     Kind kind;
@@ -75,6 +82,8 @@ const char* nameOf(Kind kind) {
             return "words, one paragraph";
         case Kind::lines:
             return "lines of 80";
+        case Kind::reminder:
+            return "reminder, words";
     }
     return "";
 }
@@ -88,7 +97,7 @@ std::string textOf(Kind kind, std::size_t bytes) {
     while (text.size() < bytes) {
         const std::size_t at = text.size();
         char c = kLetters[at % 26];
-        if (kind == Kind::words && at % 7 == 0) c = ' ';
+        if ((kind == Kind::words || kind == Kind::reminder) && at % 7 == 0) c = ' ';
         if (kind == Kind::lines && ++column % 80 == 0) c = '\n';
         text.push_back(c);
     }
@@ -114,13 +123,16 @@ void useHome(const QString& home) {
     }
 }
 
-// The app's side: takes the queue and shows the window; prints "milliseconds kilobytes".
-int show(int argc, char** argv) {
+// The app's side: takes the queue and shows the window (or adds the reminder); prints
+// "milliseconds kilobytes".
+int show(int argc, char** argv, bool reminder) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     auto shared = platform::openDefaultsSuite(appGroupIdentifier());
     auto preferences = platform::openDefaultsSuite(kStandardSuiteName);
     if (!shared || !preferences) return 2;
+    // Allowed on the permissions page.
+    if (!preferences->setValue("calendarAccess.reminders", std::string("fullAccess"))) return 2;
     SilentNotifyCenter notifyCenter;
     NoNotifications notifications;
     EventDraftWindows windows;
@@ -144,9 +156,11 @@ int show(int argc, char** argv) {
     clock.start();
     processor.processPending();
     EventDraftView* window = windows.calendarWindow();
-    for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    for (int round = 0; round < 3 || (reminder && !notifications.asked); ++round) {
+        QApplication::processEvents();
+    }
     const qint64 elapsed = clock.elapsed();
-    if (!window || !window->isVisible()) return 3;
+    if (!reminder && (!window || !window->isVisible())) return 3;
     const long peak = statusKilobytes("VmHWM");
     std::printf("%lld %ld\n", static_cast<long long>(elapsed), peak - before);
     return 0;
@@ -164,7 +178,9 @@ Figures runCase(const char* self, const Case& c) {
     {
         auto shared = platform::openDefaultsSuite(appGroupIdentifier());
         SilentNotifyCenter notifyCenter;
-        SendRequest request{SendRequest::Target::calendar, textOf(c.kind, c.bytes), "", "", 0};
+        const auto target = c.kind == Kind::reminder ? SendRequest::Target::reminders
+                                                     : SendRequest::Target::calendar;
+        SendRequest request{target, textOf(c.kind, c.bytes), "", "", 0};
         if (!shared || !SendQueue(*shared, notifyCenter).enqueue(request)) return {};
     }
     int output[2];
@@ -177,7 +193,8 @@ Figures runCase(const char* self, const Case& c) {
         dup2(quiet, STDERR_FILENO);
         close(output[0]);
         close(output[1]);
-        execl(self, self, "--show", static_cast<char*>(nullptr));
+        execl(self, self, "--show", c.kind == Kind::reminder ? "reminder" : "calendar",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(output[1]);
@@ -206,7 +223,9 @@ Figures runCase(const char* self, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--show") == 0) return show(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--show") == 0) {
+        return show(argc, argv, std::strcmp(argv[2], "reminder") == 0);
+    }
 
     constexpr std::size_t kKilobyte = 1000;
     constexpr std::size_t kMegabyte = 1000 * kKilobyte;
@@ -216,17 +235,20 @@ int main(int argc, char** argv) {
     // Sizes given on the command line, in bytes, run with every kind.
     for (int i = 1; i < argc; ++i) {
         const std::size_t bytes = std::strtoull(argv[i], nullptr, 10);
-        for (Kind kind : {Kind::unbroken, Kind::words, Kind::lines}) cases.push_back({kind, bytes});
+        for (Kind kind : {Kind::unbroken, Kind::words, Kind::lines, Kind::reminder}) {
+            cases.push_back({kind, bytes});
+        }
     }
     if (cases.empty()) {
         for (std::size_t bytes : {30 * kKilobyte, 300 * kKilobyte, 3 * kMegabyte, kLargest}) {
-            for (Kind kind : {Kind::unbroken, Kind::words, Kind::lines}) {
+            for (Kind kind : {Kind::unbroken, Kind::words, Kind::lines, Kind::reminder}) {
                 cases.push_back({kind, bytes});
             }
         }
     }
 
-    std::printf("%-26s %12s %16s %16s\n", "calendar text", "bytes", "window shown", "memory taken");
+    std::printf("%-26s %12s %16s %16s\n", "request text", "bytes", "shown or added",
+                "memory taken");
     for (const Case& c : cases) {
         const Figures figures = runCase(argv[0], c);
         if (!figures.done) {

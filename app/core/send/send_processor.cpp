@@ -152,14 +152,19 @@ void SendProcessor::askForReminderAccess(Ticket ticket) {
             return;
         }
         const SendRequest& request = waiting.mapped();
-        const QString text = QString::fromStdString(request.text).trimmed();
-        const QString titleSource = text.isEmpty() ? QString::fromStdString(request.title) : text;
+        QString text = QString::fromStdString(request.text).trimmed();
         NewReminder reminder;
-        reminder.title = firstGraphemes(titleSource, kReminderTitleLength);
-        reminder.notes =
-            joinedParts({hasMoreGraphemesThan(text, kReminderTitleLength) ? text : QString(),
-                         QString::fromStdString(request.url)});
-        reminder.url = parsedUrl(QString::fromStdString(request.url));
+        reminder.title = text.isEmpty() ? firstGraphemes(QString::fromStdString(request.title),
+                                                         kReminderTitleLength)
+                                        : firstGraphemes(text, kReminderTitleLength);
+        // The text itself becomes the notes, not a copy of it: it may be tens of megabytes.
+        if (hasMoreGraphemesThan(text, kReminderTitleLength)) reminder.notes = std::move(text);
+        const QString url = QString::fromStdString(request.url);
+        if (!url.isEmpty()) {
+            if (!reminder.notes.isEmpty()) reminder.notes += QStringLiteral("\n\n");
+            reminder.notes += url;
+        }
+        reminder.url = parsedUrl(url);
         self->startSaving(std::move(waiting));
         self->store_->saveReminder(
             reminder, [self, ticket, title = reminder.title](bool saved, const QString& error) {
