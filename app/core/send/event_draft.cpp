@@ -66,8 +66,9 @@ QString titleOf(QStringView head, QStringView tail, qsizetype count) {
         tail = tail.left(endOfLastNonSpace(tail));
     }
     const qsizetype headBreak = firstLineBreak(head);
-    if (headBreak < head.size() || tail.isEmpty())
+    if (headBreak < head.size() || tail.isEmpty()) {
         return firstGraphemes(head.left(headBreak), count);
+    }
     const QStringView tailLine = tail.left(firstLineBreak(tail));
     if (hasMoreGraphemesThan(head, count)) return firstGraphemes(head, count);
     // A character may continue across the join; one more from the tail covers it.
