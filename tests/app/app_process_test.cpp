@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
 #include "shared/app_group.h"
+#include "shared/send_queue.h"
 
 extern char** environ;
 
@@ -197,6 +199,59 @@ TEST_F(AppLifetimeTest, TheAppSurvivesTheStandardErrorItWasGivenClosing) {
             EXPECT_EQ(exitStatus(app), 0);
         }
     }
+}
+
+// A calendar request with a text far too long to lay out whole, handed over by the built helper
+// as an extension would: the app still takes and handles the next request, and a termination
+// signal ends it with the calendar request queued again, whole, for the next start.
+TEST_F(AppLifetimeTest, ALongCalendarTextLeavesTheAppHandlingRequestsAndQuitting) {
+    // Reminders are allowed, as the permissions page stores it.
+    auto preferences = platform::openDefaultsSuite(kStandardSuiteName);
+    ASSERT_TRUE(preferences);
+    ASSERT_TRUE(preferences->setValue("calendarAccess.reminders", std::string("fullAccess")));
+    auto shared = platform::openDefaultsSuite(appGroupIdentifier());
+    ASSERT_TRUE(shared);
+    auto notices = platform::makeDBusNotifyCenter();
+    SendQueue queue(*shared, *notices);
+
+    ASSERT_FALSE(appOwnsItsBusName());
+    const pid_t app = start({buildPath("bin/velmora"), "--background"}, -1, -1, -1);
+    ASSERT_GT(app, 0);
+    ASSERT_TRUE(testing::eventually(appOwnsItsBusName, kPatience)) << "the app did not start";
+
+    auto send = [](const std::string& message) {
+        testing::ChildProcess helper(
+            {buildPath("libexec/velmora/relaypost"), "chrome-extension://test/"});
+        EXPECT_TRUE(helper.sendFramed(message));
+        EXPECT_EQ(helper.receiveFramed(), R"({"ok":true})");
+        helper.closeInput();
+        EXPECT_EQ(helper.wait(), 0);
+    };
+    auto taken = [&] {
+        return testing::eventually([&] { return queue.load().empty(); }, kPatience);
+    };
+    const std::string text(3'000'000, 'x');
+    send(R"({"action":"sendToApp","target":"calendar","text":")" + text + R"("})");
+    EXPECT_TRUE(taken()) << "the app did not take the calendar request";
+    // Taken on its own, after the window: the app is free again only once it is shown.
+    send(R"({"action":"sendToApp","target":"reminders","text":"Call the plumber"})");
+    EXPECT_TRUE(taken()) << "the app did not take the reminder after the calendar request";
+
+    kill(app, SIGTERM);
+    const int status = exitStatus(app);
+    if (status < 0) kill(app, SIGKILL);
+    EXPECT_EQ(status, 0) << "the app did not end on SIGTERM";
+    // The window's request is queued again first; the reminder too when the quit came before
+    // its save.
+    const std::vector<SendRequest> queued = queue.load();
+    ASSERT_GE(queued.size(), 1u);
+    ASSERT_LE(queued.size(), 2u);
+    EXPECT_EQ(queued[0].target, SendRequest::Target::calendar);
+    EXPECT_TRUE(queued[0].text == text) << "queued again cut or changed";
+    if (queued.size() == 2) {
+        EXPECT_EQ(queued[1].text, "Call the plumber");
+    }
+    EXPECT_TRUE(queue.save({}));
 }
 
 }  // namespace

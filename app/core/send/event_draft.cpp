@@ -32,15 +32,47 @@ bool isLineBreak(QChar c) {
     }
 }
 
-QString firstLine(const QString& text) {
-    qsizetype begin = 0;
-    while (begin < text.size()) {
-        qsizetype end = begin;
-        while (end < text.size() && !isLineBreak(text[end])) ++end;
-        if (end > begin) return text.mid(begin, end - begin);
-        begin = end + 1;
+qsizetype firstNonSpace(QStringView text) {
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace()) ++at;
+    return at;
+}
+
+qsizetype endOfLastNonSpace(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace()) --end;
+    return end;
+}
+
+qsizetype firstLineBreak(QStringView text) {
+    qsizetype at = 0;
+    while (at < text.size() && !isLineBreak(text[at])) ++at;
+    return at;
+}
+
+// The title of the text `head` followed by `tail` (the text on both sides of a removed date
+// phrase), trimmed as one: the first `count` characters of its first non-empty line. The two
+// are never joined whole, and a long line is read only as far as the title reaches.
+QString titleOf(QStringView head, QStringView tail, qsizetype count) {
+    // Trimmed, the text starts with its first line.
+    if (head.trimmed().isEmpty()) {
+        head = {};
+        tail = tail.trimmed();
+    } else if (tail.trimmed().isEmpty()) {
+        tail = {};
+        head = head.trimmed();
+    } else {
+        head = head.mid(firstNonSpace(head));
+        tail = tail.left(endOfLastNonSpace(tail));
     }
-    return {};
+    const qsizetype headBreak = firstLineBreak(head);
+    if (headBreak < head.size() || tail.isEmpty()) {
+        return firstGraphemes(head.left(headBreak), count);
+    }
+    const QStringView tailLine = tail.left(firstLineBreak(tail));
+    if (hasMoreGraphemesThan(head, count)) return firstGraphemes(head, count);
+    // A character may continue across the join; one more from the tail covers it.
+    return firstGraphemes(head.toString() + firstGraphemes(tailLine, count + 1), count);
 }
 
 // "04/05" is the 5th of April where the short date puts the month first, else the 4th of May.
@@ -96,21 +128,28 @@ EventDraft EventDraft::fromRequest(const SendRequest& request, const QDateTime& 
     // A day named without a time is all day also where that day has no midnight.
     draft.allDay = match && (!match->namesTime || isLocalMidnight(start, calendar));
 
-    QString body = source.trimmed();
-    if (match && graphemeCount(body) >= kEventTextLengthWithoutDatePhrase) {
-        QString withoutPhrase = source;
-        withoutPhrase.remove(static_cast<qsizetype>(match->location),
-                             static_cast<qsizetype>(match->length));
-        body = withoutPhrase.trimmed();
+    const QStringView whole(source);
+    QStringView head = whole;
+    QStringView tail;
+    if (match && hasMoreGraphemesThan(whole.trimmed(), kEventTextLengthWithoutDatePhrase - 1)) {
+        head = whole.left(static_cast<qsizetype>(match->location));
+        tail = whole.mid(static_cast<qsizetype>(match->location + match->length));
     }
-    draft.title = firstGraphemes(firstLine(body), kEventTitleLength);
+    draft.title = titleOf(head, tail, kEventTitleLength);
 
     const auto startMs = static_cast<qint64>(start);
     draft.start = QDateTime::fromMSecsSinceEpoch(startMs);
     draft.end = QDateTime::fromMSecsSinceEpoch(startMs + static_cast<qint64>(duration * 1000));
-    draft.notes = joinedParts({graphemeCount(source) > kEventTitleLength ? source : QString(),
-                               QString::fromStdString(request.url)});
-    draft.url = QString::fromStdString(request.url);
+    // Each part cut one character beyond the notes' length: joined, they still tell whether
+    // the whole would be longer.
+    const QString url = QString::fromStdString(request.url);
+    const QStringView textPart =
+        hasMoreGraphemesThan(whole, kEventTitleLength) ? whole : QStringView();
+    const QString notes = joinedParts({firstGraphemes(textPart, kEventNotesLength + 1),
+                                       firstGraphemes(url, kEventNotesLength + 1)});
+    draft.notesShortened = hasMoreGraphemesThan(notes, kEventNotesLength);
+    draft.notes = draft.notesShortened ? firstGraphemes(notes, kEventNotesLength) : notes;
+    draft.url = url;
     return draft;
 }
 

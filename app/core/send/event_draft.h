@@ -21,6 +21,9 @@ struct EventDraft {
     QString notes;
     // The request's url, unchanged.
     QString url;
+    // The notes hold only the first kEventNotesLength characters of what they were made of:
+    // the window says so, and the event keeps what it shows.
+    bool notesShortened = false;
 
     bool operator==(const EventDraft&) const = default;
 
@@ -35,6 +38,10 @@ struct EventDraft {
 
 // Characters, counted as a reader sees them, that a title keeps.
 inline constexpr qsizetype kEventTitleLength = 120;
+// Characters, counted as a reader sees them, that the notes keep: what the window lays out
+// stays quick to lay out (text without spaces costs far more than its length), however long
+// the text that was sent.
+inline constexpr qsizetype kEventNotesLength = 10000;
 // A text this long or longer loses its date phrase before the title is taken from it.
 inline constexpr qsizetype kEventTextLengthWithoutDatePhrase = 61;
 

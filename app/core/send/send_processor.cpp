@@ -58,72 +58,118 @@ SendProcessor::SendProcessor(SendQueue queue, std::unique_ptr<CalendarStore> sto
 SendProcessor::~SendProcessor() = default;
 
 void SendProcessor::processPending() {
+    // Quitting: they stay queued for the next start.
+    if (quitting_) return;
     // One transaction: what an extension appends meanwhile stays queued for the next pass,
     // which its own notice starts.
-    const std::vector<SendRequest> requests = queue_.takeAll();
-    for (const SendRequest& request : requests) {
+    std::vector<SendRequest> requests = queue_.takeAll();
+    for (SendRequest& request : requests) {
         const Ticket ticket = ++lastTicket_;
         switch (request.target) {
             case SendRequest::Target::reminders:
                 // After the pass, in order: each waits for its own access answer. Until then it
                 // counts as waiting, so that a quit in between puts it back.
-                waitingForAccess_.emplace(ticket, request);
-                QTimer::singleShot(0, this, [this, ticket, request] {
-                    if (waitingForAccess_.contains(ticket)) askForReminderAccess(ticket, request);
+                waitingForAccess_.emplace(ticket, std::move(request));
+                QTimer::singleShot(0, this, [this, ticket] {
+                    if (waitingForAccess_.contains(ticket)) askForReminderAccess(ticket);
                 });
                 break;
             case SendRequest::Target::notes:
                 sendToNotes(request);
                 break;
             case SendRequest::Target::calendar:
-                showEventDraft(ticket, request);
+                showEventDraft(ticket, std::move(request));
                 break;
         }
     }
 }
 
 void SendProcessor::putBackUnanswered() {
-    // A ticket is in one of the two at a time; merged, they keep the order of taking.
-    std::map<Ticket, SendRequest> unanswered = std::move(waitingForAccess_);
+    // A second quit while the first one waits: the first one goes on at once.
+    if (saveWait_) {
+        saveWait_->quit();
+        return;
+    }
+    quitting_ = true;
+    // Taken first, so that answers coming in while the saves are waited for are ignored.
+    Requests unanswered = std::move(waitingForAccess_);
     unanswered.merge(waitingForConfirmation_);
     waitingForAccess_.clear();
     waitingForConfirmation_.clear();
+    waitForSaves();
+    // A ticket is in one of the three at a time; merged, they keep the order of taking.
+    unanswered.merge(saving_);
+    saving_.clear();
     if (unanswered.empty()) return;
     std::vector<SendRequest> requests;
-    for (const auto& [ticket, request] : unanswered) requests.push_back(request);
+    for (auto& [ticket, request] : unanswered) requests.push_back(std::move(request));
     if (!queue_.putBack(requests)) {
-        platform::logError("send", "Requests waiting for the user could not be queued again; " +
+        platform::logError("send", "Requests not handled yet could not be queued again; " +
                                        std::to_string(requests.size()) + " lost");
     }
 }
 
-bool SendProcessor::stopWaiting(Ticket ticket) { return waitingForAccess_.erase(ticket) > 0; }
+void SendProcessor::waitForSaves() {
+    if (saving_.empty()) return;
+    QEventLoop wait;
+    saveWait_ = &wait;
+    QTimer::singleShot(kSaveWaitAtQuit, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (!saving_.empty()) {
+        platform::logError("send", std::to_string(saving_.size()) +
+                                       " saves had not answered at quit; queued again, they "
+                                       "may be added twice if the calendar server kept them");
+    }
+}
+
+SendProcessor::Requests::node_type SendProcessor::stopWaiting(Ticket ticket) {
+    return waitingForAccess_.extract(ticket);
+}
+
+void SendProcessor::startSaving(Requests::node_type waiting) { saving_.insert(std::move(waiting)); }
+
+bool SendProcessor::stopSaving(Ticket ticket) {
+    if (saving_.erase(ticket) == 0) return false;
+    if (saving_.empty() && saveWait_) saveWait_->quit();
+    return true;
+}
 
 void SendProcessor::addReminder(const SendRequest& request) {
     const Ticket ticket = ++lastTicket_;
     waitingForAccess_.emplace(ticket, request);
-    askForReminderAccess(ticket, request);
+    askForReminderAccess(ticket);
 }
 
-void SendProcessor::askForReminderAccess(Ticket ticket, const SendRequest& request) {
+void SendProcessor::askForReminderAccess(Ticket ticket) {
     QPointer<SendProcessor> self(this);
-    store_->requestFullAccessToReminders([self, ticket, request](bool granted, const QString&) {
-        // Put back at quit: the next start handles it.
-        if (!self || !self->stopWaiting(ticket)) return;
+    store_->requestFullAccessToReminders([self, ticket](bool granted, const QString&) {
+        if (!self) return;
+        // Empty when put back at quit: the next start handles it.
+        auto waiting = self->stopWaiting(ticket);
+        if (!waiting) return;
         if (!granted) {
             self->notify(remindersNotAllowedText(), QString());
             return;
         }
-        const QString text = QString::fromStdString(request.text).trimmed();
-        const QString titleSource = text.isEmpty() ? QString::fromStdString(request.title) : text;
+        const SendRequest& request = waiting.mapped();
+        QString text = QString::fromStdString(request.text).trimmed();
         NewReminder reminder;
-        reminder.title = firstGraphemes(titleSource, kReminderTitleLength);
-        reminder.notes = joinedParts({graphemeCount(text) > kReminderTitleLength ? text : QString(),
-                                      QString::fromStdString(request.url)});
-        reminder.url = parsedUrl(QString::fromStdString(request.url));
+        reminder.title = text.isEmpty() ? firstGraphemes(QString::fromStdString(request.title),
+                                                         kReminderTitleLength)
+                                        : firstGraphemes(text, kReminderTitleLength);
+        // The text itself becomes the notes, not a copy of it: it may be tens of megabytes.
+        if (hasMoreGraphemesThan(text, kReminderTitleLength)) reminder.notes = std::move(text);
+        const QString url = QString::fromStdString(request.url);
+        if (!url.isEmpty()) {
+            if (!reminder.notes.isEmpty()) reminder.notes += QStringLiteral("\n\n");
+            reminder.notes += url;
+        }
+        reminder.url = parsedUrl(url);
+        self->startSaving(std::move(waiting));
         self->store_->saveReminder(
-            reminder, [self, title = reminder.title](bool saved, const QString& error) {
-                if (!self) return;
+            reminder, [self, ticket, title = reminder.title](bool saved, const QString& error) {
+                // Put back at quit when it did not answer in time: not reported.
+                if (!self || !self->stopSaving(ticket)) return;
                 if (saved) {
                     self->notify(tr("Added to Reminders"), title);
                 } else {
@@ -151,22 +197,25 @@ void SendProcessor::presentEventDraft(const SendRequest& request) {
     showEventDraft(++lastTicket_, request);
 }
 
-void SendProcessor::showEventDraft(Ticket ticket, const SendRequest& request) {
+void SendProcessor::showEventDraft(Ticket ticket, SendRequest request) {
     QPointer<SendProcessor> self(this);
-    auto answered = [self, ticket, request](std::optional<EventDraft> result) {
-        // Already put back at quit: the next start proposes it again.
-        if (!self || self->waitingForConfirmation_.erase(ticket) == 0 || !result) return;
+    auto answered = [self, ticket](std::optional<EventDraft> result) {
+        if (!self) return;
+        // Empty when already put back at quit: the next start proposes it again.
+        auto shown = self->waitingForConfirmation_.extract(ticket);
+        if (!shown || !result) return;
         // Confirmed, it waits for access like a reminder; put back, it is proposed again.
-        self->waitingForAccess_.emplace(ticket, request);
+        self->waitingForAccess_.insert(std::move(shown));
         QTimer::singleShot(0, self, [self, ticket, confirmed = *result] {
             if (self && self->waitingForAccess_.contains(ticket)) {
                 self->askForEventAccess(ticket, confirmed);
             }
         });
     };
-    waitingForConfirmation_.emplace(ticket, request);
+    const EventDraft draft = EventDraft::fromRequest(request);
+    waitingForConfirmation_.emplace(ticket, std::move(request));
     emit activationRequested();
-    confirmations_.present(EventDraft::fromRequest(request), std::move(answered));
+    confirmations_.present(draft, std::move(answered));
 }
 
 void SendProcessor::addEvent(const EventDraft& draft) { askForEventAccess(std::nullopt, draft); }
@@ -174,7 +223,13 @@ void SendProcessor::addEvent(const EventDraft& draft) { askForEventAccess(std::n
 void SendProcessor::askForEventAccess(std::optional<Ticket> ticket, const EventDraft& draft) {
     QPointer<SendProcessor> self(this);
     store_->requestWriteOnlyAccessToEvents([self, ticket, draft](bool granted, const QString&) {
-        if (!self || (ticket && !self->stopWaiting(*ticket))) return;
+        if (!self) return;
+        Requests::node_type waiting;
+        if (ticket) {
+            // Empty when put back at quit: the next start proposes it again.
+            waiting = self->stopWaiting(*ticket);
+            if (!waiting) return;
+        }
         if (!granted) {
             self->notify(calendarNotAllowedText(), QString());
             return;
@@ -186,15 +241,17 @@ void SendProcessor::askForEventAccess(std::optional<Ticket> ticket, const EventD
         event.allDay = draft.allDay;
         event.notes = draft.notes;
         event.url = parsedUrl(draft.url);
-        self->store_->saveEvent(event, [self, title = draft.title](bool saved,
-                                                                   const QString& error) {
-            if (!self) return;
-            if (saved) {
-                self->notify(tr("Added to Calendar"), title);
-            } else {
-                self->notify(tr("Couldn't add the event."), error);
-            }
-        });
+        if (waiting) self->startSaving(std::move(waiting));
+        self->store_->saveEvent(
+            event, [self, ticket, title = draft.title](bool saved, const QString& error) {
+                // Put back at quit when it did not answer in time: not reported.
+                if (!self || (ticket && !self->stopSaving(*ticket))) return;
+                if (saved) {
+                    self->notify(tr("Added to Calendar"), title);
+                } else {
+                    self->notify(tr("Couldn't add the event."), error);
+                }
+            });
     });
 }
 

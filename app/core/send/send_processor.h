@@ -3,10 +3,12 @@
 // a notification. Everything runs on the main thread.
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,11 +42,13 @@ class SendProcessor : public QObject {
     // their order. A request whose handling fails is not put back.
     void processPending();
 
-    // Puts the requests taken from the queue that still wait for the user (the access question
-    // or the event's confirmation window is not answered yet) back at the head of the queue, in
-    // the order they were taken, so that the app's next start asks again; whatever is answered
-    // for them afterwards is ignored. For the app's quit, when nobody is left to answer.
-    // Nothing happens when none wait.
+    // For the app's quit, when nobody is left to answer. Waits, at most kSaveWaitAtQuit, for the
+    // saves under way to answer (a second quit ends the wait early), then puts the requests
+    // taken from the queue that still wait for the user (the access question or the event's
+    // confirmation window is not answered yet) or for their save back at the head of the queue,
+    // in the order they were taken, so that the app's next start handles them; whatever is
+    // answered for them afterwards is ignored. From then on no request is taken. Nothing is
+    // put back when none wait.
     void putBackUnanswered();
 
     // Adds one reminder once access is granted, then notifies.
@@ -72,12 +76,20 @@ class SendProcessor : public QObject {
   private:
     using Ticket = std::uint64_t;
 
-    void showEventDraft(Ticket ticket, const SendRequest& request);
-    void askForReminderAccess(Ticket ticket, const SendRequest& request);
+    using Requests = std::map<Ticket, SendRequest>;
+
+    void showEventDraft(Ticket ticket, SendRequest request);
+    // The request waits in waitingForAccess_ under `ticket`.
+    void askForReminderAccess(Ticket ticket);
     // `ticket` none: the draft came from no queued request and cannot be put back.
     void askForEventAccess(std::optional<Ticket> ticket, const EventDraft& draft);
-    // Whether the request was still waiting for access; it is not any more.
-    bool stopWaiting(Ticket ticket);
+    // The request that was waiting for access under `ticket`; empty when it is not (any more).
+    Requests::node_type stopWaiting(Ticket ticket);
+    // Holds `waiting` (a request no longer waiting for access) until its save answers.
+    void startSaving(Requests::node_type waiting);
+    // Whether a save of a queued request was still under way; it is not any more.
+    bool stopSaving(Ticket ticket);
+    void waitForSaves();
 
     SendQueue queue_;
     std::unique_ptr<CalendarStore> store_;
@@ -85,12 +97,21 @@ class SendProcessor : public QObject {
     EventConfirmationPresenter& confirmations_;
     // Requests taken from the queue and not handled yet because they wait for access, by the
     // order in which they were taken.
-    std::map<Ticket, SendRequest> waitingForAccess_;
+    Requests waitingForAccess_;
     // Calendar requests whose confirmation window is still open, by the same order. Confirmed,
     // a request moves to waitingForAccess_.
-    std::map<Ticket, SendRequest> waitingForConfirmation_;
+    Requests waitingForConfirmation_;
+    // Requests whose item the store is saving, by the same order, until it answers.
+    Requests saving_;
+    // The quit's wait for saving_ to empty, while it lasts.
+    QPointer<QEventLoop> saveWait_;
+    bool quitting_ = false;
     Ticket lastTicket_ = 0;
 };
+
+// How long a quit waits for saves under way before it puts their requests back. A save that
+// answers later may then be added again at the next start.
+inline constexpr std::chrono::milliseconds kSaveWaitAtQuit{5000};
 
 // Characters, counted as a reader sees them, that a reminder's title keeps.
 inline constexpr qsizetype kReminderTitleLength = 250;

@@ -2,7 +2,33 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace velmora::app {
+namespace {
+
+// Where the first `count` characters of `text` end (its size when it has no more). A boundary
+// depends only on what comes before it and the character after it, so one found inside a
+// leading part of the text holds for the whole; the part grows until it holds them all.
+qsizetype endOfGraphemes(QStringView text, qsizetype count) {
+    if (count <= 0) return 0;
+    qsizetype partSize = std::max<qsizetype>(count * 4, 256);
+    for (;;) {
+        const QStringView part = text.left(partSize);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
+        qsizetype position = 0;
+        for (qsizetype taken = 0; taken < count; ++taken) {
+            const qsizetype next = finder.toNextBoundary();
+            if (next < 0) break;
+            position = next;
+        }
+        // The part's own end is a boundary only when it is the text's.
+        if (position < part.size() || part.size() == text.size()) return position;
+        partSize *= 4;
+    }
+}
+
+}  // namespace
 
 qsizetype graphemeCount(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -11,16 +37,12 @@ qsizetype graphemeCount(const QString& text) {
     return count;
 }
 
-QString firstGraphemes(const QString& text, qsizetype count) {
-    if (count <= 0) return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype position = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) return text;
-        position = next;
-    }
-    return text.left(position);
+QString firstGraphemes(QStringView text, qsizetype count) {
+    return text.left(endOfGraphemes(text, count)).toString();
+}
+
+bool hasMoreGraphemesThan(QStringView text, qsizetype count) {
+    return endOfGraphemes(text, count) < text.size();
 }
 
 }  // namespace velmora::app

@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -71,6 +72,15 @@ EventDraftView::EventDraftView(EventDraft draft, Done done, QWidget* parent)
     form_->addRow(tr("Starts"), start_);
     form_->addRow(tr("Ends"), end_);
     form_->addRow(tr("Notes"), notes_);
+    if (draft_.notesShortened) {
+        // Said where the notes are: what is left out of them is not in the event either.
+        auto* shortened = new QLabel(tr("The text is too long for the notes: only its first %L1 "
+                                        "characters are shown and kept.")
+                                         .arg(kEventNotesLength));
+        shortened->setObjectName(QStringLiteral("notesShortened"));
+        shortened->setWordWrap(true);
+        form_->addRow(QString(), shortened);
+    }
 
     cancel_ = new QPushButton(tr("Cancel"));
     cancel_->setObjectName(QStringLiteral("cancel"));

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -435,6 +437,53 @@ QByteArray framed(const QJsonObject& message) {
     QByteArray frame(sizeof length, '\0');
     std::memcpy(frame.data(), &length, sizeof length);
     return frame + json;
+}
+
+// An extension's calendar request with millions of letters and no space, through the built
+// helper: the window comes up with notes it can lay out and says they were cut, the reminder
+// sent next is added at once, and the quit queues the calendar request again whole.
+TEST_F(AppModelTest, ALongCalendarTextIsShownCutAndTheAppGoesOn) {
+    EventDraftWindows windows;
+    environment_.eventConfirmations = &windows;
+    grantReminders();
+    AppModel model(environment_);
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+
+    auto send = [](const QJsonObject& message) {
+        QProcess host;
+        host.start(buildPath("libexec/velmora/relaypost"), {});
+        ASSERT_TRUE(host.waitForStarted());
+        host.write(framed(message));
+        host.closeWriteChannel();
+        // The event loop must run while the helper waits: its call is answered by this process.
+        ASSERT_TRUE(waitUntil([&] { return host.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(QJsonDocument::fromJson(host.readAllStandardOutput().mid(4)).object(),
+                  (QJsonObject{{"ok", true}}));
+    };
+    const QString text(3'000'000, u'x');
+    send({{"action", "sendToApp"}, {"target", "calendar"}, {"text", text}});
+    ASSERT_TRUE(waitUntil([&] { return windows.calendarWindow() != nullptr; }, 60000));
+    QPointer<EventDraftView> window = windows.calendarWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->draft().title, QString(kEventTitleLength, u'x'));
+    EXPECT_TRUE(window->findChild<QPlainTextEdit*>("notes")->toPlainText() ==
+                QString(kEventNotesLength, u'x'));
+    auto* statement = window->findChild<QLabel*>("notesShortened");
+    ASSERT_NE(statement, nullptr);
+    EXPECT_TRUE(statement->isVisible());
+
+    send({{"action", "sendToApp"}, {"target", "reminders"}, {"text", "Call the plumber"}});
+    ASSERT_TRUE(waitUntil([&] { return reminders().size() == 1; }));
+    EXPECT_EQ(reminders()[0].text["SUMMARY"], "Call the plumber");
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QApplication::exec();
+    const std::vector<SendRequest> queued = queue().load();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].target, SendRequest::Target::calendar);
+    EXPECT_TRUE(queued[0].text == text.toStdString()) << "queued again cut";
+    ASSERT_TRUE(queue().save({}));
 }
 
 // The whole road: an extension's "sendToApp" through the built native host, the send queue and

@@ -212,6 +212,11 @@ TEST(EventDraftTest, TitleRules) {
         {"empty text takes the page title", "", "Team sync", "Team sync"},
         {"empty text and title give an empty title", "", "", ""},
         {"whitespace-only text is its own source", " \n ", "Page title", ""},
+        {"a line of millions of letters gives its first 120", QString(3'000'000, u'x'), "",
+         QString(120, u'x')},
+        {"a date phrase in such a line is left out",
+         "Dentist tomorrow at 3pm " + QString(3'000'000, u'x'), "",
+         "Dentist  " + QString(111, u'x')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,25 +227,36 @@ TEST(EventDraftTest, TitleRules) {
 TEST(EventDraftTest, NotesRules) {
     const QString longText = "\n" + repeated(kThumb, 120) + " tomorrow";  // 130 characters
     const QString exactly120 = repeated(kAccented, 120);
+    const QString notesFull = repeated(kThumb, kEventNotesLength);
+    const QString url = "https://example.com/a";
+    const QString nearlyFull = QString(kEventNotesLength - 10, u'x');
     struct Case {
         const char* name;
         QString text;
         QString url;
         QString notes;
+        bool shortened = false;
     };
     const Case cases[] = {
-        {"short text: only the url", "Dentist tomorrow", "https://example.com/a",
-         "https://example.com/a"},
+        {"short text: only the url", "Dentist tomorrow", url, url},
         {"120 characters stay out of the notes", exactly120, "", ""},
-        {"longer text is kept whole, untrimmed, with its date phrase", longText,
-         "https://example.com/a", longText + "\n\nhttps://example.com/a"},
+        {"longer text is kept whole, untrimmed, with its date phrase", longText, url,
+         longText + "\n\n" + url},
         {"long text without url has no trailing newlines", longText, "", longText},
         {"url that does not parse still stands in the notes", "Hi", "not a url", "not a url"},
+        {"notes as long as they may be are whole", notesFull, "", notesFull},
+        {"longer notes keep their first characters and say so", notesFull + kThumb, "", notesFull,
+         true},
+        {"millions of letters without a space", "Dentist tomorrow " + QString(3'000'000, u'x'), "",
+         ("Dentist tomorrow " + QString(kEventNotesLength, u'x')).left(kEventNotesLength), true},
+        {"the url counts too", nearlyFull, url, (nearlyFull + "\n\n" + url).left(kEventNotesLength),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const EventDraft draft = draftFor(c.text, "", c.url);
-        EXPECT_EQ(draft.notes, c.notes);
+        EXPECT_TRUE(draft.notes == c.notes) << draft.notes.size() << " characters";
+        EXPECT_EQ(draft.notesShortened, c.shortened);
         EXPECT_EQ(draft.url, c.url);
     }
 }

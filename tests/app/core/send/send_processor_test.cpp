@@ -436,6 +436,121 @@ TEST_F(SendProcessorTest, ADraftStillShownIsPutBackAtItsPlaceOnceAndADismissedOn
     }
 }
 
+// A store that grants access and holds every save until the test answers it, as the desktop's
+// calendar server does while it is slow.
+class HeldSavesStore final : public CalendarStore {
+  public:
+    CalendarAuthorizationStatus authorizationStatus(CalendarEntityType) const override {
+        return CalendarAuthorizationStatus::fullAccess;
+    }
+    void requestFullAccessToReminders(AccessAnswer answer) override { grantLater(answer); }
+    void requestWriteOnlyAccessToEvents(AccessAnswer answer) override { grantLater(answer); }
+    void withdrawAccess(CalendarEntityType) override {}
+    void saveReminder(const NewReminder& reminder, SaveAnswer done) override {
+        saved.append(reminder.title);
+        held.append(std::move(done));
+    }
+    void saveEvent(const NewEvent& event, SaveAnswer done) override {
+        saved.append(event.title);
+        held.append(std::move(done));
+    }
+
+    // Titles of every item the store was asked to save, and the answers it still holds.
+    QStringList saved;
+    QList<SaveAnswer> held;
+
+  private:
+    static void grantLater(AccessAnswer answer) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [answer] { answer(true, {}); });
+    }
+};
+
+// A quit while a save is under way waits for its answer; a quit that cannot wait (a second
+// one) queues the request again, and the answer that comes afterwards is not reported.
+TEST_F(SendProcessorTest, AQuitDuringASaveLosesNothingAndSavesNothingTwice) {
+    enum class During { saved, failed, secondQuit };
+    struct Case {
+        const char* fault;
+        Target target;
+        During during;
+        QStringList reported;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"a reminder saved while the quit waits is put back or unreported",
+         Target::reminders,
+         During::saved,
+         {"Added to Reminders|Call the plumber"},
+         false},
+        {"a reminder refused while the quit waits is put back or unreported",
+         Target::reminders,
+         During::failed,
+         {"Couldn't add the reminder.|full"},
+         false},
+        {"a reminder still saving at a second quit is lost",
+         Target::reminders,
+         During::secondQuit,
+         {},
+         true},
+        {"an event saved while the quit waits is put back or unreported",
+         Target::calendar,
+         During::saved,
+         {"Added to Calendar|Call the plumber"},
+         false},
+        {"an event still saving at a second quit is lost",
+         Target::calendar,
+         During::secondQuit,
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const qsizetype before = service_.calls().size();
+        auto reported = [&] {
+            QStringList shown;
+            for (const auto& call : service_.calls().mid(before)) {
+                shown << call.summary + "|" + call.body;
+            }
+            return shown;
+        };
+        auto heldStore = std::make_unique<HeldSavesStore>();
+        HeldSavesStore& store = *heldStore;
+        processor_ = std::make_unique<SendProcessor>(SendQueue(*appDefaults_, notifyCenter_),
+                                                     std::move(heldStore), center_, confirmations_);
+        const SendRequest sent = request(c.target, "Call the plumber");
+        enqueue(sent);
+        processor_->processPending();
+        if (c.target == Target::calendar) confirmDraft();
+        ASSERT_TRUE(waitUntil([&] { return store.held.size() == 1; }));
+        ASSERT_TRUE(queued().empty());
+
+        // What happens while the quit waits; nothing happens when it does not wait.
+        QObject duringTheWait;
+        QTimer::singleShot(0, &duringTheWait, [&] {
+            switch (c.during) {
+                case During::saved:
+                    if (!store.held.isEmpty()) store.held.takeFirst()(true, {});
+                    break;
+                case During::failed:
+                    if (!store.held.isEmpty()) store.held.takeFirst()(false, "full");
+                    break;
+                case During::secondQuit:
+                    processor_->putBackUnanswered();
+                    break;
+            }
+        });
+        processor_->putBackUnanswered();
+        EXPECT_EQ(queued(), c.putBack ? std::vector{sent} : std::vector<SendRequest>{});
+        // An answer after the quit is not reported: the request is queued again instead.
+        if (!store.held.isEmpty()) store.held.takeFirst()(true, {});
+        EXPECT_TRUE(waitUntil([&] { return reported().size() >= c.reported.size(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(reported(), c.reported);
+        EXPECT_EQ(store.saved, QStringList{"Call the plumber"}) << "saved twice";
+        ASSERT_TRUE(SendQueue(*extensionDefaults_, notifyCenter_).save({}));
+    }
+}
+
 TEST_F(SendProcessorTest, FirstEventAsksTheUserAfterTheWindow) {
     askOnFreshInstall();
     enqueue(request(Target::calendar, "Dentist tomorrow at 3pm"));

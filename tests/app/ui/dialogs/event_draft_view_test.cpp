@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -243,6 +245,39 @@ TEST_F(EventDraftViewTest, NotesGrowFromThreeToSixLines) {
     EXPECT_EQ(notes()->height(), sixLines);
     notes()->setPlainText("1");
     EXPECT_EQ(notes()->height(), threeLines);
+}
+
+// Notes cut from a longer text say so in the window, in full view under them; confirmed, the
+// draft holds what the window showed.
+TEST_F(EventDraftViewTest, SaysWhenTheNotesAreShortened) {
+    // The count is written as the locale writes numbers.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool shortened : {false, true}) {
+        SCOPED_TRACE(shortened ? "shortened" : "whole");
+        results_.clear();
+        EventDraft draft = sampleDraft();
+        draft.notes = QString(kEventNotesLength, u'x');
+        draft.notesShortened = shortened;
+        open(draft);
+        auto* statement = view_->findChild<QLabel*>("notesShortened");
+        ASSERT_EQ(statement != nullptr, shortened);
+        if (statement) {
+            EXPECT_TRUE(statement->isVisible());
+            EXPECT_EQ(statement->text(),
+                      "The text is too long for the notes: only its first 10,000 characters "
+                      "are shown and kept.");
+            EXPECT_TRUE(view_->rect().contains(statement->geometry()))
+                << "the statement is cut off";
+            EXPECT_GT(statement->geometry().top(), notes()->geometry().bottom());
+        }
+        QTest::mouseClick(add(), Qt::LeftButton);
+        ASSERT_EQ(results_.size(), 1u);
+        ASSERT_TRUE(results_[0]);
+        EXPECT_TRUE(results_[0]->notes == notes()->toPlainText());
+        EXPECT_EQ(*results_[0], draft);
+    }
+    QLocale::setDefault(machine);
 }
 
 }  // namespace
