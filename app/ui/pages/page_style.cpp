@@ -47,6 +47,8 @@ QFont fontFor(TextStyle style, const QFont& base) {
     return font;
 }
 
+QString stepNumberText(int number) { return QString::number(number); }
+
 void applyTextStyle(QWidget* widget, TextStyle style) {
     widget->setFont(fontFor(style, widget->font()));
 }

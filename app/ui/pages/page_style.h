@@ -22,6 +22,10 @@ enum class TextStyle { largeTitle, title, title2, headline, body, callout, footn
 QFont fontFor(TextStyle style, const QFont& base);
 void applyTextStyle(QWidget* widget, TextStyle style);
 
+// A numbered step's number. The steps belong to the interface's texts, which are English, so
+// they are numbered in the digits those texts use, whatever digits the locale writes numbers in.
+QString stepNumberText(int number);
+
 // Dims the widget's text to the secondary level of the current palette.
 void applySecondaryStyle(QWidget* widget);
 
