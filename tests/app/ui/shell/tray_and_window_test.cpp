@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -23,6 +24,7 @@
 #include "app/ui/shell/main_window.h"
 #include "app/ui/shell/sidebar.h"
 #include "app/ui/shell/tray_icon.h"
+#include "pinned_application_font.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 
@@ -219,6 +221,17 @@ TEST_F(TrayAndWindowTest, NoNewCommandInTheMenus) {
             EXPECT_FALSE(item->text().contains("New")) << item->text().toStdString();
             EXPECT_NE(item->shortcut(), QKeySequence(QKeySequence::New));
         }
+    }
+}
+
+// A button's symbol stands as tall beside its text at a large font as at the standard one.
+TEST_F(TrayAndWindowTest, ButtonSymbolsGrowWithTheFont) {
+    shell();  // The app's style.
+    for (double points : {9.0, 15.0}) {
+        SCOPED_TRACE(points);
+        const testing::PinnedApplicationFont font(points);
+        QPushButton button(symbolIcon("plus"), "Add Schedule");
+        EXPECT_GE(button.iconSize().height(), button.fontMetrics().capHeight() * 3 / 2);
     }
 }
 
