@@ -33,7 +33,8 @@ void applySecondaryStyle(QWidget* widget);
 QLabel* makeWrappingLabel(const QString& text, QWidget* parent = nullptr);
 
 // Makes `scroll` a page that scrolls vertically: a column limited to `maxWidth`, centred in
-// the full width, holding a top-aligned stack with 28 of padding. Returns that stack.
+// the full width, holding a top-aligned stack with 28 of padding. Returns that stack. A column
+// too narrow for the stack's least width scrolls sideways too.
 QVBoxLayout* setUpPage(QScrollArea& scroll, int maxWidth, int spacing);
 
 }  // namespace velmora::app
