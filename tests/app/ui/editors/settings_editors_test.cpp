@@ -22,8 +22,8 @@
 #include "app/ui/controls/domain_list_editor.h"
 #include "app/ui/controls/stepped_slider.h"
 #include "app/ui/editors/settings_editors.h"
-#include "shared/settings_records.h"
 #include "pinned_application_font.h"
+#include "shared/settings_records.h"
 #include "tests/app/ui/editors/editor_actions.h"
 
 namespace velmora::app {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
