@@ -19,6 +19,7 @@
 
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/domain_list_editor.h"
+#include "app/ui/controls/eliding_combo_box.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
 
@@ -79,8 +80,8 @@ struct PickerItem {
 inline constexpr int kPickerMinimumCharacters = 8;
 
 // A pop-up picker labelled `label`. The picker is as wide as its longest item where the card has
-// the room, and narrower only where it has not. The returned combo box's parent holds the label
-// too.
+// the room, and narrower only where it has not, its value then ending in an ellipsis. The
+// returned combo box's parent holds the label too.
 template <class B>
 QComboBox* addPicker(QVBoxLayout* column, const char* label, const std::vector<PickerItem>& items,
                      SettingsModel& model, B member) {
@@ -91,7 +92,7 @@ QComboBox* addPicker(QVBoxLayout* column, const char* label, const std::vector<P
     auto* title = new QLabel(settingsText(label), line);
     markAsFormLabel(title);
     row->addWidget(title);
-    auto* box = new QComboBox(line);
+    auto* box = new ElidingComboBox(line);
     // Without it the picker would never be narrower than its longest item, and a card with
     // less room would cut off what stands beside it instead.
     box->setMinimumContentsLength(kPickerMinimumCharacters);

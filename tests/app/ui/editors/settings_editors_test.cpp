@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ui/controls/domain_list_editor.h"
+#include "app/ui/controls/eliding_combo_box.h"
 #include "app/ui/controls/stepped_slider.h"
 #include "app/ui/editors/settings_editors.h"
 #include "pinned_application_font.h"
@@ -493,7 +494,8 @@ TEST_F(SettingsEditorsTest, PickersGiveWayInACardWithLessRoom) {
         world.window.resize(380, 900);
         QWidget* card = world.show(editor.make);
         EXPECT_LE(card->geometry().right(), world.window.contentsRect().right());
-        for (QComboBox* picker : card->findChildren<QComboBox*>()) {
+        for (auto* picker : card->findChildren<ElidingComboBox*>()) {
+            SCOPED_TRACE(picker->currentText().toStdString());
             EXPECT_LE(picker->mapTo(card, QPoint(picker->width(), 0)).x(), card->width());
         }
     }
