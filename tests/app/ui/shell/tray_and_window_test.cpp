@@ -235,5 +235,18 @@ TEST_F(TrayAndWindowTest, ButtonSymbolsGrowWithTheFont) {
     }
 }
 
+// The sidebar grows with the font; the window grows by as much, so the pages keep their room.
+TEST_F(TrayAndWindowTest, AtALargeFontTheWindowGrowsByWhatTheSidebarGains) {
+    const testing::PinnedApplicationFont font(15);
+    shell().openMainWindow();
+    MainWindow* window = shell().mainWindow();
+    ASSERT_NE(window, nullptr);
+    const int sidebar = window->content()->sidebar()->sizeHint().width();
+    EXPECT_GT(sidebar, 250);
+    EXPECT_EQ(window->width() - sidebar, MainWindow::kDefaultSize.width() - 250);
+    EXPECT_GE(window->content()->minimumWidth() - sidebar, 820 - 250);
+    window->close();
+}
+
 }  // namespace
 }  // namespace velmora::app
