@@ -19,6 +19,7 @@
 
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/domain_list_editor.h"
+#include "app/ui/controls/eliding_combo_box.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
 
@@ -76,20 +77,25 @@ struct PickerItem {
     QVariant value;
 };
 
-// A pop-up picker labelled `label`, at most `maxWidth` wide (0: no limit). The returned combo
-// box's parent holds the label too.
+inline constexpr int kPickerMinimumCharacters = 8;
+
+// A pop-up picker labelled `label`. The picker is as wide as its longest item where the card has
+// the room, and narrower only where it has not, its value then ending in an ellipsis. The
+// returned combo box's parent holds the label too.
 template <class B>
 QComboBox* addPicker(QVBoxLayout* column, const char* label, const std::vector<PickerItem>& items,
-                     SettingsModel& model, B member, int maxWidth = 0) {
+                     SettingsModel& model, B member) {
     auto* line = new QWidget;
     column->addWidget(line);
-    if (maxWidth > 0) line->setMaximumWidth(maxWidth);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(settingsText(label), line);
     markAsFormLabel(title);
     row->addWidget(title);
-    auto* box = new QComboBox(line);
+    auto* box = new ElidingComboBox(line);
+    // Without it the picker would never be narrower than its longest item, and a card with
+    // less room would cut off what stands beside it instead.
+    box->setMinimumContentsLength(kPickerMinimumCharacters);
     takeWheelOnlyWhenFocused(box);
     for (const PickerItem& item : items) {
         if (item.value.isValid()) {
@@ -99,7 +105,8 @@ QComboBox* addPicker(QVBoxLayout* column, const char* label, const std::vector<P
         }
     }
     title->setBuddy(box);
-    row->addWidget(box, 1);
+    row->addWidget(box);
+    row->addStretch(1);
     bindPicker(box, model, asBinding(member));
     return box;
 }

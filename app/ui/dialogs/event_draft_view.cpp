@@ -33,6 +33,9 @@ QDateTimeEdit* makeDateTimeEdit(const QString& name) {
     auto* edit = new QDateTimeEdit;
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
+    // Dates and times read left to right in every interface: a right-to-left one would turn
+    // "18 Dec 2026 19:30" into "30:19 2026 Dec 18".
+    edit->setLayoutDirection(Qt::LeftToRight);
     return edit;
 }
 
@@ -57,8 +60,9 @@ EventDraftView::EventDraftView(EventDraft draft, Done done, QWidget* parent)
     title_->setObjectName(QStringLiteral("title"));
     allDay_ = new QCheckBox;
     allDay_->setObjectName(QStringLiteral("allDay"));
-    // Only the box itself, so that the empty width beside it does not look clickable.
-    allDay_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Only the box itself, so that the empty width beside it does not look clickable; as tall as
+    // its row, so that the box sits level with the middle of its label at any font size.
+    allDay_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     start_ = makeDateTimeEdit(QStringLiteral("starts"));
     end_ = makeDateTimeEdit(QStringLiteral("ends"));
     end_->setDisplayFormat(dateTimeFormat());
@@ -157,9 +161,11 @@ void EventDraftView::updateNotesHeight() {
     const int lines =
         std::clamp(notes_->document()->lineCount(), kMinimumNoteLines, kMaximumNoteLines);
     const QMargins margins = notes_->contentsMargins();
+    // The text edit wants one pixel free below the margin under its last line, or it shows a
+    // scroll bar for lines that all fit.
     const int height = lines * notes_->fontMetrics().lineSpacing() +
-                       static_cast<int>(2 * notes_->document()->documentMargin()) + margins.top() +
-                       margins.bottom();
+                       static_cast<int>(2 * notes_->document()->documentMargin()) + 1 +
+                       margins.top() + margins.bottom();
     if (notes_->height() != height) {
         notes_->setFixedHeight(height);
         fitToContent();

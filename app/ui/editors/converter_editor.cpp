@@ -75,8 +75,8 @@ void addUnits(QVBoxLayout* column, SettingsModel& model) {
 QWidget* makeConverterEditor(SettingsModel& model, QWidget* parent) {
     auto [card, column] = settingsCard(parent);
     addToggle(column, "Show conversions when I select text", model, &S::enabled);
-    addPicker(column, "My currency", currencyItems(), model, &S::homeCurrency, 380);
-    addPicker(column, "My time zone", timeZoneItems(), model, &S::homeTimeZone, 380);
+    addPicker(column, "My currency", currencyItems(), model, &S::homeCurrency);
+    addPicker(column, "My time zone", timeZoneItems(), model, &S::homeTimeZone);
     addUnits(column, model);
     column->addWidget(makeDivider(card));
     addToggle(column, "Download exchange rates once a day", model, &S::currencyRates);

@@ -14,11 +14,13 @@
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 
 namespace velmora::app {
 namespace {
 
 constexpr int kDayButtonSize = 26;
+constexpr int kTimeLineMaximumWidth = 360;
 
 // Qt numbers the days Monday = 1 ... Sunday = 7; the records Sunday = 0 ... Saturday = 6.
 Qt::DayOfWeek qtDay(int day) { return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day); }
@@ -81,7 +83,8 @@ FocusScheduleRow::FocusScheduleRow(const FocusSchedule& schedule, const QLocale&
         auto* button = new QToolButton(this);
         button->setText(narrowDayName(locale, qtDay(day)));
         button->setAccessibleName(locale.dayName(qtDay(day), QLocale::LongFormat));
-        button->setFixedSize(kDayButtonSize, kDayButtonSize);
+        const int side = scaledToText(kDayButtonSize, font());
+        button->setFixedSize(side, side);
         button->setAutoRaise(true);
         // Checked is how the selected trait reaches accessibility; the model decides it.
         button->setCheckable(true);
@@ -105,7 +108,7 @@ FocusScheduleRow::FocusScheduleRow(const FocusSchedule& schedule, const QLocale&
     column->addLayout(dayLine);
 
     auto* timeLine = new QWidget(this);
-    timeLine->setMaximumWidth(360);
+    timeLine->setMaximumWidth(scaledToText(kTimeLineMaximumWidth, font()));
     auto* times = new QHBoxLayout(timeLine);
     times->setContentsMargins(0, 0, 0, 0);
     start_ = new QTimeEdit(timeLine);

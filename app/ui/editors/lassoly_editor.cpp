@@ -18,7 +18,7 @@ QWidget* makeLassolyEditor(SettingsModel& model, QWidget* parent) {
     addPicker(column, "Hold while dragging",
               {{QStringLiteral("Alt"), itemValue(S::Modifier::alt)},
                {QStringLiteral("⇧ Shift + Alt"), itemValue(S::Modifier::shiftAlt)}},
-              model, &S::modifier, 320);
+              model, &S::modifier);
     return card;
 }
 

@@ -20,7 +20,7 @@ QWidget* makeTabSuspenderEditor(SettingsModel& model, QWidget* parent) {
     for (const int option : {15, 30, 60, 120, 240}) {
         minutes.push_back({settingsText("%1 minutes").arg(option), double(option)});
     }
-    QComboBox* after = addPicker(column, "After", minutes, model, &S::afterMinutes, 260);
+    QComboBox* after = addPicker(column, "After", minutes, model, &S::afterMinutes);
     enableWhile(after->parentWidget(), model, &S::enabled);
     addToggle(column, "Never suspend pinned tabs", model, &S::skipPinned);
     addToggle(column, "Never suspend tabs playing sound", model, &S::skipAudible);

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -117,12 +116,11 @@ QWidget* ModuleDetailView::makeHowTo() {
     auto* list = new QVBoxLayout(steps);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(8);
-    const QLocale locale;
     int number = 0;
     for (std::string_view step : howTo(module_)) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        auto* numberLabel = new QLabel(locale.toString(++number));
+        auto* numberLabel = new QLabel(stepNumberText(++number));
         numberLabel->setObjectName("stepNumber");
         applySecondaryStyle(numberLabel);
         auto* stepLabel = makeWrappingLabel(localized(step));

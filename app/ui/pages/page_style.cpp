@@ -47,6 +47,8 @@ QFont fontFor(TextStyle style, const QFont& base) {
     return font;
 }
 
+QString stepNumberText(int number) { return QString::number(number); }
+
 void applyTextStyle(QWidget* widget, TextStyle style) {
     widget->setFont(fontFor(style, widget->font()));
 }
@@ -70,7 +72,9 @@ QLabel* makeWrappingLabel(const QString& text, QWidget* parent) {
 QVBoxLayout* setUpPage(QScrollArea& scroll, int maxWidth, int spacing) {
     scroll.setWidgetResizable(true);
     scroll.setFrameShape(QFrame::NoFrame);
-    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Pages fit their column and scroll only vertically; a column narrower than what a page
+    // cannot wrap (a large font in a small window) scrolls sideways too, rather than cut it off.
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     // The column keeps its natural height at the top; the space below it stays empty.

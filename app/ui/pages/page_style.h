@@ -22,6 +22,10 @@ enum class TextStyle { largeTitle, title, title2, headline, body, callout, footn
 QFont fontFor(TextStyle style, const QFont& base);
 void applyTextStyle(QWidget* widget, TextStyle style);
 
+// A numbered step's number. The steps belong to the interface's texts, which are English, so
+// they are numbered in the digits those texts use, whatever digits the locale writes numbers in.
+QString stepNumberText(int number);
+
 // Dims the widget's text to the secondary level of the current palette.
 void applySecondaryStyle(QWidget* widget);
 
@@ -29,7 +33,8 @@ void applySecondaryStyle(QWidget* widget);
 QLabel* makeWrappingLabel(const QString& text, QWidget* parent = nullptr);
 
 // Makes `scroll` a page that scrolls vertically: a column limited to `maxWidth`, centred in
-// the full width, holding a top-aligned stack with 28 of padding. Returns that stack.
+// the full width, holding a top-aligned stack with 28 of padding. Returns that stack. A column
+// too narrow for the stack's least width scrolls sideways too.
 QVBoxLayout* setUpPage(QScrollArea& scroll, int maxWidth, int spacing);
 
 }  // namespace velmora::app

@@ -10,6 +10,7 @@
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/module_icon.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 #include "app/ui/pages/page_style.h"
 
 namespace velmora::app {
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kMaxWidth = 760;
 constexpr int kSymbolColumnWidth = 20;
+constexpr int kSymbolSize = 16;
 
 struct Point {
     std::string_view symbol;
@@ -53,9 +55,10 @@ QWidget* makePoint(const Point& point, const QColor& tint) {
     layout->setSpacing(10);
     auto* symbolLabel = new QLabel;
     symbolLabel->setObjectName("pointSymbol");
-    symbolLabel->setFixedWidth(kSymbolColumnWidth);
+    symbolLabel->setFixedWidth(scaledToText(kSymbolColumnWidth, row->font()));
     symbolLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    symbolLabel->setPixmap(symbolPixmap(point.symbol, tint, 16, row->devicePixelRatioF()));
+    symbolLabel->setPixmap(symbolPixmap(point.symbol, tint, scaledToText(kSymbolSize, row->font()),
+                                        row->devicePixelRatioF()));
     auto* text = makeWrappingLabel(QCoreApplication::translate("velmora", point.text));
     text->setObjectName("pointText");
     layout->addWidget(symbolLabel, 0, Qt::AlignTop);

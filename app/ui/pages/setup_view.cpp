@@ -14,6 +14,7 @@
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/status_dot.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 #include "app/ui/pages/page_style.h"
 
 namespace velmora::app {
@@ -23,14 +24,16 @@ constexpr int kMaxWidth = 760;
 constexpr int kAppIconSize = 72;
 constexpr int kStepCircle = 22;
 constexpr int kExtensionSymbolWidth = 22;
+constexpr int kExtensionSymbolSize = 18;
 constexpr int kOnSymbolSize = 14;
 
-// A step's number on a faint circle of the accent colour.
+// A step's number on a faint circle of the accent colour, the circle as large as the text asks.
 class StepNumber final : public QLabel {
   public:
-    StepNumber(int number, QWidget* parent) : QLabel(QLocale().toString(number), parent) {
+    StepNumber(int number, QWidget* parent) : QLabel(stepNumberText(number), parent) {
         setObjectName("stepNumber");
-        setFixedSize(kStepCircle, kStepCircle);
+        const int circle = scaledToText(kStepCircle, font());
+        setFixedSize(circle, circle);
         setAlignment(Qt::AlignCenter);
         QFont bold = fontFor(TextStyle::callout, font());
         bold.setBold(true);
@@ -57,10 +60,11 @@ QWidget* makeStep(int number, const QString& text) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(new StepNumber(number, row), 0, Qt::AlignTop);
+    auto* circle = new StepNumber(number, row);
+    layout->addWidget(circle, 0, Qt::AlignTop);
     auto* label = makeWrappingLabel(text, row);
     // The first line sits level with the number's circle.
-    label->setContentsMargins(0, (kStepCircle - label->fontMetrics().height()) / 2, 0, 0);
+    label->setContentsMargins(0, (circle->height() - label->fontMetrics().height()) / 2, 0, 0);
     layout->addWidget(label, 1, Qt::AlignTop);
     return row;
 }
@@ -86,10 +90,11 @@ class ExtensionRow final : public QWidget {
         layout->setContentsMargins(0, 8, 0, 8);
         layout->setSpacing(12);
         auto* symbolLabel = new QLabel(this);
-        symbolLabel->setFixedWidth(kExtensionSymbolWidth);
+        symbolLabel->setFixedWidth(scaledToText(kExtensionSymbolWidth, font()));
         symbolLabel->setAlignment(Qt::AlignCenter);
         symbolLabel->setPixmap(symbolPixmap(symbol(extension), palette().color(QPalette::Highlight),
-                                            18, devicePixelRatioF()));
+                                            scaledToText(kExtensionSymbolSize, font()),
+                                            devicePixelRatioF()));
         layout->addWidget(symbolLabel);
         layout->addWidget(new QLabel(localized(title(extension)), this));
         layout->addStretch(1);
@@ -99,7 +104,8 @@ class ExtensionRow final : public QWidget {
         onSymbol_ = new QLabel(this);
         onSymbol_->setObjectName("onSymbol");
         onSymbol_->setPixmap(symbolPixmap("checkmark.circle.fill", tintColor(SystemTint::green),
-                                          kOnSymbolSize, devicePixelRatioF()));
+                                          scaledToText(kOnSymbolSize, font()),
+                                          devicePixelRatioF()));
         onLine->addWidget(onSymbol_);
         on_ = new QLabel(QCoreApplication::translate("velmora", "On"), this);
         on_->setObjectName("on");

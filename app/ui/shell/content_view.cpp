@@ -18,13 +18,11 @@ namespace velmora::app {
 namespace {
 
 constexpr QSize kMinimumSize{820, 560};
-constexpr int kSidebarIdealWidth = 250;
 
 }  // namespace
 
 ContentView::ContentView(AppModel& model, BrowserIntegration& browser, QWidget* parent)
     : QWidget(parent), model_(model), browser_(browser) {
-    setMinimumSize(kMinimumSize);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -32,6 +30,7 @@ ContentView::ContentView(AppModel& model, BrowserIntegration& browser, QWidget* 
     layout->addWidget(split);
 
     sidebar_ = new Sidebar(model_, split);
+    setMinimumSize(kMinimumSize + QSize(sidebar_->widthGainedWithFont(), 0));
     auto* detail = new QWidget(split);
     detail_ = new QVBoxLayout(detail);
     detail_->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +41,8 @@ ContentView::ContentView(AppModel& model, BrowserIntegration& browser, QWidget* 
     split->addWidget(detail);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({kSidebarIdealWidth, kMinimumSize.width() - kSidebarIdealWidth});
+    const int sidebarWidth = sidebar_->sizeHint().width();
+    split->setSizes({sidebarWidth, kMinimumSize.width() - sidebarWidth});
 
     connect(&model_, &AppModel::selectionChanged, this, &ContentView::showSelectedPage);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,

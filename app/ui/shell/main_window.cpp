@@ -9,6 +9,7 @@
 #include "app/core/update/update_checker.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/shell/content_view.h"
+#include "app/ui/shell/sidebar.h"
 
 namespace velmora::app {
 
@@ -19,7 +20,7 @@ MainWindow::MainWindow(AppModel& model, BrowserIntegration& browser, QWidget* pa
     setCentralWidget(content_);
     connect(content_, &ContentView::pageChanged, this, &MainWindow::showPageTitle);
     showPageTitle();
-    resize(kDefaultSize);
+    resize(kDefaultSize + QSize(content_->sidebar()->widthGainedWithFont(), 0));
     makeMenus();
 }
 

@@ -14,6 +14,7 @@ class ContentView;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
+    // At the standard font size; wider by what the sidebar gains at a larger one.
     static constexpr QSize kDefaultSize{980, 700};
 
     // `model` and `browser` must outlive the window. `quit` ends the app.

@@ -1,6 +1,9 @@
 #include "app/ui/shell/roomy_buttons_style.h"
 
 #include <QApplication>
+#include <QWidget>
+
+#include "app/ui/controls/text_scale.h"
 
 namespace velmora::app {
 
@@ -11,6 +14,14 @@ QSize RoomyButtonsStyle::sizeFromContents(ContentsType type, const QStyleOption*
         size.setWidth(qMax(size.width(), contents.width() + 2 * kMinimumPadding));
     }
     return size;
+}
+
+int RoomyButtonsStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                   const QWidget* widget) const {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    if (metric == PM_ButtonIconSize && widget != nullptr)
+        return scaledToText(value, widget->font());
+    return value;
 }
 
 void RoomyButtonsStyle::useForApplication() {

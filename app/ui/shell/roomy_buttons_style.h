@@ -1,5 +1,5 @@
 // The desktop's own widget style, with room between a push button's text and its border where
-// the style leaves almost none.
+// the style leaves almost none, and buttons' symbols as large beside their text as the font asks.
 #pragma once
 
 #include <QProxyStyle>
@@ -16,6 +16,8 @@ class RoomyButtonsStyle : public QProxyStyle {
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override;
 
     // Wraps the application's style once; later calls change nothing.
     static void useForApplication();

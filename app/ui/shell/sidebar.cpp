@@ -10,6 +10,7 @@
 #include "app/core/extensions/extension_status_model.h"
 #include "app/ui/controls/status_dot.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 #include "app/ui/pages/page_style.h"
 
 namespace velmora::app {
@@ -28,9 +29,8 @@ constexpr double kHeaderOpacity = 0.65;
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_(model) {
     setObjectName("sidebar");
-    setMinimumWidth(kMinimumWidth);
+    fitToFont();
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setIconSize(QSize(kRowSymbolSize, kRowSymbolSize));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(2);
 
@@ -78,7 +78,20 @@ StatusDot* Sidebar::dotFor(Module module) const {
     return found == dots_.end() ? nullptr : found->second;
 }
 
-QSize Sidebar::sizeHint() const { return {kIdealWidth, QListWidget::sizeHint().height()}; }
+QSize Sidebar::sizeHint() const {
+    return {scaledToText(kIdealWidth, font()), QListWidget::sizeHint().height()};
+}
+
+int Sidebar::widthGainedWithFont() const { return sizeHint().width() - kIdealWidth; }
+
+// The names and their symbols grow with the font, and the column with them, so that a larger
+// font does not cut the names short.
+void Sidebar::fitToFont() {
+    setMinimumWidth(scaledToText(kMinimumWidth, font()));
+    const int symbol = scaledToText(kRowSymbolSize, font());
+    setIconSize(QSize(symbol, symbol));
+    updateGeometry();
+}
 
 // The dots sit in a layer that lets clicks through to their rows, which keeps the help events
 // from them too; their texts are shown from here.
@@ -120,6 +133,7 @@ void Sidebar::placeDots() {
 void Sidebar::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) colourHeaders();
+    if (event->type() == QEvent::FontChange) fitToFont();
 }
 
 void Sidebar::colourHeaders() {

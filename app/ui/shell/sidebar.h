@@ -30,6 +30,9 @@ class Sidebar : public QListWidget {
     StatusDot* dotFor(Module module) const;
 
     QSize sizeHint() const override;
+    // How much wider than at the standard font size the sidebar is, at its ideal width; the
+    // window grows by as much, so that the pages keep their room beside it.
+    int widthGainedWithFont() const;
 
   protected:
     bool viewportEvent(QEvent* event) override;
@@ -41,6 +44,7 @@ class Sidebar : public QListWidget {
     void addHeader(const QString& title);
     void addPageRow(const QString& title, std::string_view symbol, Destination destination);
     void addToolRow(Module module);
+    void fitToFont();
     void showSelection();
     void takeSelection();
     void showStates();

@@ -7,12 +7,14 @@
 
 #include "app/core/update/update_checker.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 #include "app/ui/pages/page_style.h"
 
 namespace velmora::app {
 namespace {
 
 constexpr double kBackgroundOpacity = 0.12;
+constexpr int kSymbolSize = 16;
 
 QPushButton* makeSmallButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -30,8 +32,8 @@ UpdateBanner::UpdateBanner(UpdateChecker& updates, QWidget* parent)
     row->setContentsMargins(16, 7, 16, 8);
 
     auto* symbolLabel = new QLabel(this);
-    symbolLabel->setPixmap(symbolPixmap("arrow.down.circle.fill", tintColor(SystemTint::green), 16,
-                                        devicePixelRatioF()));
+    symbolLabel->setPixmap(symbolPixmap("arrow.down.circle.fill", tintColor(SystemTint::green),
+                                        scaledToText(kSymbolSize, font()), devicePixelRatioF()));
     row->addWidget(symbolLabel, 0, Qt::AlignVCenter);
     message_->setObjectName("message");
     message_->setTextFormat(Qt::PlainText);

@@ -26,6 +26,7 @@
 #include "app/ui/controls/line_limited_label.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 #include "app/ui/editors/quillrun/user_script_template.h"
 #include "shared/clock.h"
 #include "shared/records/quillrun_settings.h"
@@ -34,6 +35,7 @@ namespace velmora::app {
 namespace {
 
 constexpr int kItemID = Qt::UserRole;
+constexpr int kScriptListWidth = 220;
 
 QString displayName(const UserScript& script) {
     const std::string name = UserScriptMetadata::parse(script.code).name;
@@ -88,7 +90,7 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     split->setAlignment(Qt::AlignTop);
 
     auto* left = new QWidget(content);
-    left->setFixedWidth(220);
+    left->setFixedWidth(scaledToText(kScriptListWidth, left->font()));
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(8);

@@ -11,8 +11,15 @@
 
 #include "app/ui/controls/plain_text.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 
 namespace velmora::app {
+namespace {
+
+constexpr int kTriggerMaximumWidth = 220;
+constexpr int kCaptionSymbolSize = 12;
+
+}  // namespace
 
 SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -24,7 +31,7 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     trigger_->setObjectName("trigger");
     trigger_->setPlaceholderText(tr("Trigger, e.g. ;addr"));
     trigger_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    trigger_->setMaximumWidth(220);
+    trigger_->setMaximumWidth(scaledToText(kTriggerMaximumWidth, font()));
     trigger_->setAccessibleName(tr("Trigger"));
     trigger_->setLayoutDirection(Qt::LeftToRight);
     top->addWidget(trigger_, 1);
@@ -34,7 +41,8 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     auto* warning = new QHBoxLayout(repeated_);
     warning->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(repeated_);
-    icon->setPixmap(symbolIcon("exclamationmark.triangle.fill").pixmap(12, 12));
+    const int iconSize = scaledToText(kCaptionSymbolSize, font());
+    icon->setPixmap(symbolIcon("exclamationmark.triangle.fill").pixmap(iconSize, iconSize));
     auto* label = new QLabel(tr("Used twice"), repeated_);
     QPalette orange = label->palette();
     orange.setColor(QPalette::WindowText, tintColor(SystemTint::orange));

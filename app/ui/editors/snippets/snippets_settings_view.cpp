@@ -66,7 +66,9 @@ SnippetsSettingsView::SnippetsSettingsView(SettingsModel& settings, QWidget* par
     bottom->addWidget(add);
     bottom->addStretch(1);
     auto* note = secondaryText(tr("Use {date}, {time} and {cursor} inside the text."), content);
-    note->setWordWrap(false);
+    // Wraps beside the button rather than widen the page at a large font.
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont callout = note->font();
     callout.setPointSizeF(callout.pointSizeF() * 0.95);
     note->setFont(callout);

@@ -9,8 +9,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/ui/controls/busy_indicator.h"
 #include "app/ui/controls/system_symbols.h"
+#include "app/ui/controls/text_scale.h"
 #include "app/ui/controls/wheel_focus.h"
 #include "app/ui/editors/vigilon/relative_date.h"
 
@@ -54,6 +57,9 @@ class OneLineLabel : public QLabel {
 };
 
 namespace {
+
+constexpr int kIntervalWidth = 160;
+constexpr int kCaptionSymbolSize = 12;
 
 const char* const kIntervalTitles[] = {"Every 15 minutes", "Every hour", "Every 6 hours",
                                        "Every day"};
@@ -107,12 +113,13 @@ WatchedPageRow::WatchedPageRow(QWidget* parent) : QWidget(parent) {
 
     interval_ = new QComboBox(this);
     interval_->setObjectName("interval");
-    interval_->setFixedWidth(160);
     // Without this the wheel itself would give the picker focus.
     takeWheelOnlyWhenFocused(interval_);
     for (std::size_t i = 0; i < std::size(kMonitorIntervals); ++i) {
         interval_->addItem(tr(kIntervalTitles[i]), kMonitorIntervals[i]);
     }
+    // The same width in every row, wide enough for the longest choice at any font size.
+    interval_->setFixedWidth(std::max(kIntervalWidth, interval_->sizeHint().width()));
     top->addWidget(interval_);
 
     checking_ = new BusyIndicator(this);
@@ -137,7 +144,8 @@ WatchedPageRow::WatchedPageRow(QWidget* parent) : QWidget(parent) {
     auto* part = new QHBoxLayout(partOfPage_);
     part->setContentsMargins(0, 0, 0, 0);
     auto* scope = new QLabel(partOfPage_);
-    scope->setPixmap(symbolIcon("scope").pixmap(12, 12));
+    const int scopeSize = scaledToText(kCaptionSymbolSize, font());
+    scope->setPixmap(symbolIcon("scope").pixmap(scopeSize, scopeSize));
     auto* partText = new QLabel(tr("Part of the page"), partOfPage_);
     useSecondaryStyle(partText, true);
     part->addWidget(scope);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ui/controls/domain_list_editor.h"
+#include "app/ui/controls/eliding_combo_box.h"
 #include "app/ui/controls/stepped_slider.h"
 #include "app/ui/editors/settings_editors.h"
 #include "shared/records/duskveil_settings.h"
@@ -334,6 +335,24 @@ TEST_F(SteppedSliderTest, AnotherClientsValueMovesTheSliderWithoutASave) {
         world.settings().modify<DuskveilSettings>([](DuskveilSettings& d) { d.enabled = false; });
         world.settle();
         EXPECT_EQ(world.stored<DuskveilSettings>().brightness, c.stored);
+    }
+}
+
+TEST(ElidingComboBoxTest, AValueTooLongForThePickerEndsInAnEllipsisAndAFittingOneIsWhole) {
+    QWidget window;
+    auto* picker = new ElidingComboBox(&window);
+    picker->addItem("America/Argentina/ComodRivadavia");
+    window.show();
+    for (int width : {60, 120, picker->sizeHint().width()}) {
+        SCOPED_TRACE(width);
+        picker->resize(width, picker->sizeHint().height());
+        const QString shown = picker->shownText();
+        const bool whole = width >= picker->sizeHint().width();
+        EXPECT_EQ(shown == picker->currentText(), whole) << shown.toStdString();
+        if (!whole) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_LT(picker->fontMetrics().horizontalAdvance(shown), width);
+        }
     }
 }
 

@@ -4,16 +4,23 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "pinned_application_font.h"
 
 namespace velmora::app {
 namespace {
@@ -278,6 +285,54 @@ TEST_F(EventDraftViewTest, SaysWhenTheNotesAreShortened) {
         EXPECT_EQ(*results_[0], draft);
     }
     QLocale::setDefault(machine);
+}
+
+// The window at the sizes a desktop's font setting gives: the standard one and a large one.
+class EventDraftViewFontTest : public EventDraftViewTest,
+                               public ::testing::WithParamInterface<double> {
+  protected:
+    testing::PinnedApplicationFont font_{GetParam()};
+};
+
+TEST_P(EventDraftViewFontTest, TheAllDayBoxSitsLevelWithTheMiddleOfItsLabel) {
+    open();
+    auto* label = qobject_cast<QLabel*>(
+        view_->findChild<QFormLayout*>()->labelForField(static_cast<QWidget*>(allDay())));
+    ASSERT_NE(label, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(allDay());
+    const QRect box =
+        allDay()->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, allDay());
+    const int boxMiddle = allDay()->mapTo(view_.get(), box.center()).y();
+    const int labelMiddle = label->mapTo(view_.get(), label->contentsRect().center()).y();
+    EXPECT_LE(std::abs(boxMiddle - labelMiddle), 1) << boxMiddle << " against " << labelMiddle;
+}
+
+TEST_P(EventDraftViewFontTest, NotesOfThreeToSixLinesShowNoScrollBar) {
+    for (const QString& text :
+         {QString("1"), QString("1\n2\n3"), QString("1\n2\n3\n4\n5\n6"),
+          QString("Table booked at the corner place. https://example.com/menu")}) {
+        SCOPED_TRACE(text.toStdString());
+        EventDraft draft = sampleDraft();
+        draft.notes = text;
+        open(draft);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(notes()->verticalScrollBar()->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardAndLarge, EventDraftViewFontTest, ::testing::Values(9.0, 15.0));
+
+TEST_F(EventDraftViewTest, DatesAndTimesReadLeftToRightInARightToLeftInterface) {
+    testing::PinnedLayoutDirection rightToLeft(Qt::RightToLeft);
+    open();
+    EXPECT_EQ(view_->layoutDirection(), Qt::RightToLeft);
+    for (QDateTimeEdit* edit : {starts(), ends()}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_EQ(edit->layoutDirection(), Qt::LeftToRight);
+        // The text field inside, which draws the text, follows it.
+        EXPECT_EQ(edit->findChild<QLineEdit*>()->layoutDirection(), Qt::LeftToRight);
+    }
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "app/ui/controls/domain_list_editor.h"
+#include "app/ui/controls/eliding_combo_box.h"
 #include "app/ui/controls/stepped_slider.h"
 #include "app/ui/editors/settings_editors.h"
+#include "pinned_application_font.h"
 #include "shared/settings_records.h"
 #include "tests/app/ui/editors/editor_actions.h"
 
@@ -456,6 +458,46 @@ TEST_F(SettingsEditorsTest, TheWheelScrollsThePageOverAControlTheUserHasNotChose
         turnWheelOver(control);
         world.settle();
         EXPECT_EQ(world.writes(), 1) << "a control the user chose takes the wheel, one save";
+    }
+}
+
+// The editors whose settings card has label-and-picker rows.
+struct PickerEditor {
+    const char* name;
+    Make make;
+};
+const PickerEditor kPickerEditors[] = {{"converter", makeConverterEditor},
+                                       {"tab suspender", makeTabSuspenderEditor},
+                                       {"lassoly", makeLassolyEditor}};
+
+TEST_F(SettingsEditorsTest, PickersShowTheirWholeValueAtALargeFontWhereTheCardHasRoom) {
+    const PinnedApplicationFont large(15);
+    for (const PickerEditor& editor : kPickerEditors) {
+        SCOPED_TRACE(editor.name);
+        EditorWorld world;
+        QWidget* card = world.show(editor.make);
+        const QList<QComboBox*> pickers = card->findChildren<QComboBox*>();
+        ASSERT_FALSE(pickers.isEmpty());
+        for (QComboBox* picker : pickers) {
+            SCOPED_TRACE(picker->currentText().toStdString());
+            // The widest item fits, so the chosen one does whichever it is.
+            EXPECT_GE(picker->width(), picker->sizeHint().width());
+        }
+    }
+}
+
+TEST_F(SettingsEditorsTest, PickersGiveWayInACardWithLessRoom) {
+    const PinnedApplicationFont large(15);
+    for (const PickerEditor& editor : kPickerEditors) {
+        SCOPED_TRACE(editor.name);
+        EditorWorld world;
+        world.window.resize(380, 900);
+        QWidget* card = world.show(editor.make);
+        EXPECT_LE(card->geometry().right(), world.window.contentsRect().right());
+        for (auto* picker : card->findChildren<ElidingComboBox*>()) {
+            SCOPED_TRACE(picker->currentText().toStdString());
+            EXPECT_LE(picker->mapTo(card, QPoint(picker->width(), 0)).x(), card->width());
+        }
     }
 }
 

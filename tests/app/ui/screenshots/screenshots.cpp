@@ -3,12 +3,17 @@
 // can be reviewed by eye. The pages run on the tests' fakes, with a few settings filled in so
 // that lists, states and the busy indicator show.
 //
-//   velmora_screenshots <folder> [--icon-theme NAME]
+//   velmora_screenshots <folder> [--icon-theme NAME] [--font-size POINTS] [--scale FACTOR]
+//                       [--direction ltr|rtl] [--locale NAME]
 //
-// Prints the folder and each file. A page that draws a symbol the app has no glyph for says so
-// on standard error.
+// --font-size sets the application font's size, as a desktop's font setting does; --scale the
+// device pixel ratio; --direction the layout direction; --locale the locale numbers and dates
+// follow (ar_EG, for one). Prints the folder and each file. A page that draws a symbol the app has
+// no glyph for says so on standard error.
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/core/catalogue/module.h"
 #include "app/core/catalogue/velmora_extension.h"
@@ -129,21 +135,48 @@ int main(int argc, char** argv) {
     using namespace velmora::app;
     velmora::testing::useTemporaryHome();
     QStandardPaths::setTestModeEnabled(true);
+    // The scale is read when the application starts, so it is picked out before.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--scale") qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+    }
     QApplication application(argc, argv);
 
     QString folderPath;
+    bool understood = true;
     const QStringList arguments = QApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--icon-theme") && i + 1 < arguments.size()) {
+        const QString& option = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (option == QLatin1String("--icon-theme") && hasValue) {
             // The offscreen platform knows no icon folders of its own.
             QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
             QIcon::setThemeName(arguments[++i]);
+        } else if (option == QLatin1String("--font-size") && hasValue) {
+            QFont font = QApplication::font();
+            const double points = arguments[++i].toDouble();
+            understood = understood && points > 0;
+            if (points > 0) font.setPointSizeF(points);
+            QApplication::setFont(font);
+        } else if (option == QLatin1String("--scale") && hasValue) {
+            ++i;
+        } else if (option == QLatin1String("--direction") && hasValue) {
+            const QString direction = arguments[++i];
+            understood = understood &&
+                         (direction == QLatin1String("ltr") || direction == QLatin1String("rtl"));
+            QApplication::setLayoutDirection(direction == QLatin1String("rtl") ? Qt::RightToLeft
+                                                                               : Qt::LeftToRight);
+        } else if (option == QLatin1String("--locale") && hasValue) {
+            QLocale::setDefault(QLocale(arguments[++i]));
+        } else if (!option.startsWith(QLatin1String("--")) && folderPath.isEmpty()) {
+            folderPath = option;
         } else {
-            folderPath = arguments[i];
+            understood = false;
         }
     }
-    if (folderPath.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_screenshots <folder> [--icon-theme NAME]\n");
+    if (folderPath.isEmpty() || !understood) {
+        std::fprintf(stderr,
+                     "usage: velmora_screenshots <folder> [--icon-theme NAME] [--font-size POINTS]"
+                     " [--scale FACTOR] [--direction ltr|rtl] [--locale NAME]\n");
         return 2;
     }
     QDir folder(folderPath);
@@ -156,7 +189,6 @@ int main(int argc, char** argv) {
     AppShell shell(world.model(), world.browser_);
     shell.openMainWindow();
     MainWindow& window = *shell.mainWindow();
-    window.resize(MainWindow::kDefaultSize);
     velmora::testing::waitUntil([&] { return !world.model().status().states().empty(); });
 
     auto show = [&](const Destination& destination, const QString& name) {

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolTip>
 
@@ -23,6 +25,7 @@
 #include "app/ui/pages/privacy_view.h"
 #include "app/ui/pages/setup_view.h"
 #include "app/ui/shell/sidebar.h"
+#include "pinned_application_font.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 
@@ -156,6 +159,44 @@ TEST_F(ContentViewTest, TheDotsStayInViewWhileTheSidebarNarrowsAndWidens) {
             EXPECT_TRUE(shown.contains(area)) << area.right() << " past " << shown.right();
             // At the row's trailing edge, not left behind where a wider row ended.
             EXPECT_GT(area.right(), shown.right() - 24);
+        }
+    }
+}
+
+// The sidebar with the item options its rows are drawn from.
+class DrawnSidebar : public Sidebar {
+  public:
+    using Sidebar::Sidebar;
+    // Where a row's name starts.
+    int textLeft(QListWidgetItem* row) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualItemRect(row);
+        option.text = row->text();
+        option.icon = row->icon();
+        option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = iconSize();
+        return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).left();
+    }
+};
+
+TEST_F(ContentViewTest, AtItsNarrowestTheSidebarShowsEveryNameWholeBesideItsDot) {
+    for (double points : {9.0, 15.0}) {
+        SCOPED_TRACE(points);
+        const testing::PinnedApplicationFont font(points);
+        DrawnSidebar list(model());
+        list.resize(list.minimumWidth(), 1400);
+        list.show();
+        QTest::qWait(1);
+        // As tall as the names beside them.
+        EXPECT_GE(list.iconSize().height(), list.fontMetrics().capHeight() * 3 / 2);
+        for (Module module : kAllModules) {
+            SCOPED_TRACE(std::string(rawValue(module)));
+            QListWidgetItem* row = list.itemFor(Destination::module(module));
+            const StatusDot* dot = list.dotFor(module);
+            const int nameRight =
+                list.textLeft(row) + list.fontMetrics().horizontalAdvance(row->text());
+            EXPECT_LT(nameRight, dot->mapTo(list.viewport(), QPoint(0, 0)).x());
         }
     }
 }

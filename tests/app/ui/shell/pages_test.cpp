@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include "app/ui/pages/module_detail_view.h"
 #include "app/ui/pages/privacy_view.h"
 #include "app/ui/pages/setup_view.h"
+#include "pinned_application_font.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 
@@ -100,6 +102,38 @@ TEST_F(PagesTest, ToolPageHoldsItsSectionsInOrder) {
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->symbol(), symbol(c.module));
         EXPECT_EQ(icon->iconSize(), 52);
+    }
+}
+
+// The interface's texts are English, with Western digits in them; the steps' numbers read the
+// same, whatever digits the locale writes numbers in.
+TEST_F(PagesTest, StepsAreNumberedInTheDigitsOfTheInterfaceUnderAnArabicLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    SetupView setup(model(), browser_);
+    ModuleDetailView tool(Module::converter, model(), browser_);
+    QLocale::setDefault(before);
+    EXPECT_EQ(texts(setup, "stepNumber"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(texts(tool, "stepNumber"), (QStringList{"1", "2", "3"}));
+}
+
+// The setup page's circles hold their numbers, and its symbols stand as tall as the names beside
+// them, at a large font as at the standard one.
+TEST_F(PagesTest, SetupPageSymbolsAndStepCirclesGrowWithTheFont) {
+    for (double points : {9.0, 15.0}) {
+        SCOPED_TRACE(points);
+        const testing::PinnedApplicationFont font(points);
+        SetupView page(model(), browser_);
+        for (const QLabel* circle : page.findChildren<QLabel*>("stepNumber")) {
+            EXPECT_GE(circle->height(), circle->fontMetrics().height() * 5 / 4);
+            EXPECT_EQ(circle->width(), circle->height());
+        }
+        QWidget* row = page.findChild<QWidget*>("Duskveil");
+        ASSERT_NE(row, nullptr);
+        const auto* symbol = row->findChild<QLabel*>();
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_GE(symbol->pixmap().deviceIndependentSize().height(),
+                  row->fontMetrics().capHeight() * 3 / 2);
     }
 }
 

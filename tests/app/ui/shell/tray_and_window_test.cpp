@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "app/ui/shell/main_window.h"
 #include "app/ui/shell/sidebar.h"
 #include "app/ui/shell/tray_icon.h"
+#include "pinned_application_font.h"
 #include "qt_wait.h"
 #include "shell_fixture.h"
 
@@ -220,6 +222,30 @@ TEST_F(TrayAndWindowTest, NoNewCommandInTheMenus) {
             EXPECT_NE(item->shortcut(), QKeySequence(QKeySequence::New));
         }
     }
+}
+
+// A button's symbol stands as tall beside its text at a large font as at the standard one.
+TEST_F(TrayAndWindowTest, ButtonSymbolsGrowWithTheFont) {
+    shell();  // The app's style.
+    for (double points : {9.0, 15.0}) {
+        SCOPED_TRACE(points);
+        const testing::PinnedApplicationFont font(points);
+        QPushButton button(symbolIcon("plus"), "Add Schedule");
+        EXPECT_GE(button.iconSize().height(), button.fontMetrics().capHeight() * 3 / 2);
+    }
+}
+
+// The sidebar grows with the font; the window grows by as much, so the pages keep their room.
+TEST_F(TrayAndWindowTest, AtALargeFontTheWindowGrowsByWhatTheSidebarGains) {
+    const testing::PinnedApplicationFont font(15);
+    shell().openMainWindow();
+    MainWindow* window = shell().mainWindow();
+    ASSERT_NE(window, nullptr);
+    const int sidebar = window->content()->sidebar()->sizeHint().width();
+    EXPECT_GT(sidebar, 250);
+    EXPECT_EQ(window->width() - sidebar, MainWindow::kDefaultSize.width() - 250);
+    EXPECT_GE(window->content()->minimumWidth() - sidebar, 820 - 250);
+    window->close();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "fake_page_text_source.h"
 #include "fake_user_notification_center.h"
 #include "fake_workspace.h"
+#include "pinned_application_font.h"
 #include "pinned_time_zone.h"
 #include "qt_wait.h"
 #include "tests/app/ui/editors/editor_world.h"
@@ -412,6 +413,17 @@ TEST_F(VigilonEditorTest, TheWheelOverAnIntervalPickerNotChosenChangesNothing) {
     EXPECT_EQ(pages()[0].intervalMinutes, 60);
     EXPECT_EQ(interval->currentText(), "Every hour");
     EXPECT_EQ(saves(), 0);
+}
+
+TEST(WatchedPageRowTest, TheIntervalPickerHoldsItsLongestChoiceAtALargeFont) {
+    for (double points : {9.0, 15.0}) {
+        SCOPED_TRACE(points);
+        const testing::PinnedApplicationFont font(points);
+        WatchedPageRow row;
+        auto* interval = row.findChild<QComboBox*>("interval");
+        ASSERT_NE(interval, nullptr);
+        EXPECT_GE(interval->width(), interval->sizeHint().width());
+    }
 }
 
 }  // namespace
