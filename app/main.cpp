@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         // A background launch asks nothing of the running app: it runs already, and handing over
         // would activate it, bringing its window forward when the launch meant not to.
         if (background && address.isEmpty()) return 0;
-        if (velmora::app::SingleInstance::handOver(address,
-                                                   velmora::app::LaunchActivation::fromEnvironment())) {
+        if (velmora::app::SingleInstance::handOver(
+                address, velmora::app::LaunchActivation::fromEnvironment())) {
             return 0;
         }
         std::fputs("velmora: another instance is running but does not answer\n", stderr);
@@ -131,12 +131,12 @@ int main(int argc, char** argv) {
     velmora::app::SystemAppEnvironment system;
     velmora::app::AppModel model(system.environment());
     velmora::app::AppShell shell(model, system.browser());
-    QObject::connect(&instance, &velmora::app::SingleInstance::openRequested, &model,
-                     [&model, &shell](const QUrl& url,
-                                      const velmora::app::LaunchActivation& activation) {
-                         model.open(url);
-                         shell.openMainWindow(activation);
-                     });
+    QObject::connect(
+        &instance, &velmora::app::SingleInstance::openRequested, &model,
+        [&model, &shell](const QUrl& url, const velmora::app::LaunchActivation& activation) {
+            model.open(url);
+            shell.openMainWindow(activation);
+        });
     QObject::connect(&instance, &velmora::app::SingleInstance::activateRequested, &shell,
                      [&shell](const velmora::app::LaunchActivation& activation) {
                          shell.openMainWindow(activation);

@@ -28,8 +28,8 @@ void pressShift(QDBusInterface& session) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QDBusInterface desktop(kService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-                           kService, QDBusConnection::sessionBus());
+    QDBusInterface desktop(kService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kService,
+                           QDBusConnection::sessionBus());
     const QDBusReply<QDBusObjectPath> created = desktop.call(QStringLiteral("CreateSession"));
     if (!created.isValid()) {
         std::fprintf(stderr, "remote_keyboard: %s\n", qPrintable(created.error().message()));

@@ -42,15 +42,16 @@ DisplaySession DisplaySession::current(int argc, char** argv) {
     session.x11Display = variable("DISPLAY");
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
-        if (argument == "-platform" || argument == "--platform") session.platformArgumentGiven = true;
+        if (argument == "-platform" || argument == "--platform")
+            session.platformArgumentGiven = true;
     }
     return session;
 }
 
 std::string preferredQtPlatform(const DisplaySession& session) {
     if (!session.qtPlatformVariable.empty() || session.platformArgumentGiven) return {};
-    const bool wayland =
-        session.sessionType == "wayland" || (session.sessionType.empty() && !session.waylandDisplay.empty());
+    const bool wayland = session.sessionType == "wayland" ||
+                         (session.sessionType.empty() && !session.waylandDisplay.empty());
     if (!wayland || !isGnome(session.currentDesktop) || session.x11Display.empty()) return {};
     return "xcb;wayland";
 }
@@ -60,7 +61,8 @@ std::vector<char*> argumentsWithPlatform(int argc, char** argv, const std::strin
     std::vector<char*> arguments(argv, argv + argc);
     if (!plugins.empty()) {
         storage = {"-platform", plugins};
-        arguments.insert(arguments.begin() + std::min(argc, 1), {storage[0].data(), storage[1].data()});
+        arguments.insert(arguments.begin() + std::min(argc, 1),
+                         {storage[0].data(), storage[1].data()});
     }
     arguments.push_back(nullptr);
     return arguments;

@@ -8,11 +8,11 @@ namespace velmora::app {
 
 // What the choice depends on: the session's variables and the app's own command line.
 struct DisplaySession {
-    std::string qtPlatformVariable;  // QT_QPA_PLATFORM
-    std::string sessionType;         // XDG_SESSION_TYPE
-    std::string currentDesktop;      // XDG_CURRENT_DESKTOP, a colon-separated list
-    std::string waylandDisplay;      // WAYLAND_DISPLAY
-    std::string x11Display;          // DISPLAY
+    std::string qtPlatformVariable;      // QT_QPA_PLATFORM
+    std::string sessionType;             // XDG_SESSION_TYPE
+    std::string currentDesktop;          // XDG_CURRENT_DESKTOP, a colon-separated list
+    std::string waylandDisplay;          // WAYLAND_DISPLAY
+    std::string x11Display;              // DISPLAY
     bool platformArgumentGiven = false;  // -platform on the command line
 
     // From this process's environment and the given command line.

@@ -78,7 +78,8 @@ void showAndActivate(QWidget& window, const LaunchActivation& activation) {
     if (!onPlatform("xcb") || !window.windowHandle()) return;
     const QString startupId =
         activation.startupId.isEmpty() ? activation.activationToken : activation.startupId;
-    if (const auto time = startupIdTime(startupId)) requestX11Activation(*window.windowHandle(), *time);
+    if (const auto time = startupIdTime(startupId))
+        requestX11Activation(*window.windowHandle(), *time);
 }
 
 }  // namespace velmora::app

@@ -23,7 +23,8 @@ QString stringIn(const QVariantMap& map, const char* key) {
 }  // namespace
 
 LaunchActivation LaunchActivation::fromEnvironment() {
-    return {qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), qEnvironmentVariable("DESKTOP_STARTUP_ID")};
+    return {qEnvironmentVariable("XDG_ACTIVATION_TOKEN"),
+            qEnvironmentVariable("DESKTOP_STARTUP_ID")};
 }
 
 LaunchActivation LaunchActivation::fromPlatformData(const QVariantMap& platformData) {
@@ -32,7 +33,8 @@ LaunchActivation LaunchActivation::fromPlatformData(const QVariantMap& platformD
 
 QVariantMap LaunchActivation::platformData() const {
     QVariantMap data;
-    if (!activationToken.isEmpty()) data.insert(QLatin1String(kActivationTokenKey), activationToken);
+    if (!activationToken.isEmpty())
+        data.insert(QLatin1String(kActivationTokenKey), activationToken);
     if (!startupId.isEmpty()) data.insert(QLatin1String(kStartupIdKey), startupId);
     return data;
 }

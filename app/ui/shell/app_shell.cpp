@@ -22,7 +22,8 @@ AppShell::AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent
     // Every window of the app, its alerts and confirmations included, shows the app's icon.
     QApplication::setWindowIcon(appIcon());
     RoomyButtonsStyle::useForApplication();
-    connect(&model_.sender(), &SendProcessor::activationRequested, this, [this] { openMainWindow(); });
+    connect(&model_.sender(), &SendProcessor::activationRequested, this,
+            [this] { openMainWindow(); });
 }
 
 AppShell::~AppShell() { delete window_.data(); }
