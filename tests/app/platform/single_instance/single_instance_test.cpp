@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "qstring_printer.h"
 #include "qt_wait.h"
 
 namespace velmora::app {
