@@ -9,10 +9,13 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/core/app_model/app_model.h"
 #include "app/platform/browsers/browser_integration.h"
+#include "app/platform/display/qt_platform_choice.h"
 #include "app/platform/single_instance/single_instance.h"
 #include "app/system_environment.h"
 #include "app/ui/shell/app_shell.h"
@@ -81,14 +84,23 @@ int main(int argc, char** argv) {
         // A background launch asks nothing of the running app: it runs already, and handing over
         // would activate it, bringing its window forward when the launch meant not to.
         if (background && address.isEmpty()) return 0;
-        if (velmora::app::SingleInstance::handOver(address)) return 0;
+        if (velmora::app::SingleInstance::handOver(
+                address, velmora::app::LaunchActivation::fromEnvironment())) {
+            return 0;
+        }
         std::fputs("velmora: another instance is running but does not answer\n", stderr);
         return 1;
     }
 
     // The page loader's web engine shares GL contexts; this must be set before the app exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    std::vector<std::string> platformArguments;
+    std::vector<char*> arguments = velmora::app::argumentsWithPlatform(
+        argc, argv,
+        velmora::app::preferredQtPlatform(velmora::app::DisplaySession::current(argc, argv)),
+        platformArguments);
+    int argumentCount = static_cast<int>(arguments.size()) - 1;
+    QApplication app(argumentCount, arguments.data());
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     // The app lives on without a window: it watches pages and takes requests in the background.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -102,13 +114,16 @@ int main(int argc, char** argv) {
     velmora::app::SystemAppEnvironment system;
     velmora::app::AppModel model(system.environment());
     velmora::app::AppShell shell(model, system.browser());
-    QObject::connect(&instance, &velmora::app::SingleInstance::openRequested, &model,
-                     [&model, &shell](const QUrl& url) {
-                         model.open(url);
-                         shell.openMainWindow();
-                     });
+    QObject::connect(
+        &instance, &velmora::app::SingleInstance::openRequested, &model,
+        [&model, &shell](const QUrl& url, const velmora::app::LaunchActivation& activation) {
+            model.open(url);
+            shell.openMainWindow(activation);
+        });
     QObject::connect(&instance, &velmora::app::SingleInstance::activateRequested, &shell,
-                     &velmora::app::AppShell::openMainWindow);
+                     [&shell](const velmora::app::LaunchActivation& activation) {
+                         shell.openMainWindow(activation);
+                     });
     if (!address.isEmpty()) model.open(address);
     if (!background) shell.openMainWindow();
     return app.exec();

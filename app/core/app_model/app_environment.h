@@ -29,6 +29,7 @@ class EventConfirmationPresenter;
 class ExtensionStateSource;
 class PageTextSource;
 class SystemInfo;
+class TrayAvailability;
 class UserNotificationCenter;
 class Workspace;
 
@@ -48,6 +49,8 @@ struct AppEnvironment {
     AlertPresenter* alerts = nullptr;
     EventConfirmationPresenter* eventConfirmations = nullptr;
     ExtensionStateSource* extensionStates = nullptr;
+    // None: the desktop's own, asked through Qt and the session bus.
+    TrayAvailability* tray = nullptr;
     std::function<std::unique_ptr<PageTextSource>()> makePageTextSource;
     UpdateCheckerOptions updateOptions = UpdateCheckerOptions::standard();
     // False when the stores above fell back to memory: changes then last only as long as this

@@ -17,6 +17,7 @@
 #include "app/model/settings_model.h"
 #include "app/platform/alerts/alert_presenter.h"
 #include "app/platform/calendar/calendar_store.h"
+#include "app/platform/tray/tray_availability.h"
 #include "platform/notify_center.h"
 
 namespace velmora::app {
@@ -56,6 +57,12 @@ AppModel::AppModel(const AppEnvironment& environment, QObject* parent) : QObject
     notifications_ = environment.notifications;
     makeCalendarStore_ = environment.makeCalendarStore;
     preferences_ = std::make_unique<AppPreferences>(*environment.standardDefaults);
+    if (environment.tray) {
+        tray_ = environment.tray;
+    } else {
+        ownTray_ = std::make_unique<SystemTrayAvailability>();
+        tray_ = ownTray_.get();
+    }
     settings_ = std::make_unique<SettingsModel>(*environment.sharedStore,
                                                 *environment.contentBlockerReloader);
     status_ = std::make_unique<ExtensionStatusModel>(*environment.extensionStates);

@@ -21,6 +21,7 @@ struct AppEnvironment;
 class CalendarStore;
 enum class AccessRequester;
 class AppPreferences;
+class TrayAvailability;
 class ExtensionStatusModel;
 class NotificationRouter;
 class SendProcessor;
@@ -58,6 +59,8 @@ class AppModel : public QObject {
     UserNotificationCenter& notifications() const { return *notifications_; }
     // The app's own observable preferences, such as whether the tray icon shows.
     AppPreferences& preferences() const { return *preferences_; }
+    // Whether the desktop has a tray for the app's icon.
+    TrayAvailability& tray() const { return *tray_; }
     // A store of the kind the app chose at start, for the permissions page (user) or the app's
     // own work (background).
     std::unique_ptr<CalendarStore> makeCalendarStore(AccessRequester requester) const;
@@ -72,6 +75,8 @@ class AppModel : public QObject {
     UserNotificationCenter* notifications_ = nullptr;
     std::function<std::unique_ptr<CalendarStore>(AccessRequester)> makeCalendarStore_;
     std::unique_ptr<AppPreferences> preferences_;
+    std::unique_ptr<TrayAvailability> ownTray_;
+    TrayAvailability* tray_ = nullptr;
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ExtensionStatusModel> status_;
     std::unique_ptr<SendProcessor> sender_;

@@ -1,7 +1,5 @@
 #include "app/core/send/send_processor.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -48,10 +46,12 @@ QUrl parsedUrl(const QString& text) {
 
 SendProcessor::SendProcessor(SendQueue queue, std::unique_ptr<CalendarStore> store,
                              UserNotificationCenter& notifications,
-                             EventConfirmationPresenter& confirmations, QObject* parent)
+                             EventConfirmationPresenter& confirmations,
+                             std::unique_ptr<TextClipboard> clipboard, QObject* parent)
     : QObject(parent),
       queue_(std::move(queue)),
       store_(std::move(store)),
+      clipboard_(std::move(clipboard)),
       notifications_(&notifications),
       confirmations_(confirmations) {}
 
@@ -185,12 +185,14 @@ void SendProcessor::sendToNotes(const SendRequest& request) {
     const QString head = text.isEmpty() ? QString::fromStdString(request.title) : text;
     const QString content = joinedParts({head, QString::fromStdString(request.url)});
     // No notes sharing service exists on this desktop, so the text goes on the clipboard. There
-    // is no notes app to open either; the notification says what to do.
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(content);
+    // is no notes app to open either; the notification says what to do, and claims the copy
+    // only where the clipboard is known to hold the text.
+    if (clipboard_->copy(content)) {
+        notify(tr("Copied — paste it into a note."), QString());
+    } else {
+        notify(tr("Couldn't copy the text for a note."),
+               tr("This desktop takes copied text only from the window in front."));
     }
-    notify(tr("Copied — paste it into a note."), QString());
 }
 
 void SendProcessor::presentEventDraft(const SendRequest& request) {

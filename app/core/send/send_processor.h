@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/platform/clipboard/text_clipboard.h"
 #include "shared/send_queue.h"
 
 namespace velmora::platform {
@@ -31,9 +32,11 @@ struct EventDraft;
 class SendProcessor : public QObject {
     Q_OBJECT
   public:
-    // The processor owns `store`; `notifications` and `confirmations` must outlive it.
+    // The processor owns `store` and `clipboard`; `notifications` and `confirmations` must
+    // outlive it.
     SendProcessor(SendQueue queue, std::unique_ptr<CalendarStore> store,
                   UserNotificationCenter& notifications, EventConfirmationPresenter& confirmations,
+                  std::unique_ptr<TextClipboard> clipboard = std::make_unique<QtTextClipboard>(),
                   QObject* parent = nullptr);
     ~SendProcessor() override;
 
@@ -53,7 +56,8 @@ class SendProcessor : public QObject {
 
     // Adds one reminder once access is granted, then notifies.
     void addReminder(const SendRequest& request);
-    // Puts the text on the clipboard and says so (there is no notes service to hand it to).
+    // Puts the text on the clipboard and says whether it is there (there is no notes service to
+    // hand it to).
     void sendToNotes(const SendRequest& request);
     // Asks the user to confirm the event proposed for the request.
     void presentEventDraft(const SendRequest& request);
@@ -93,6 +97,7 @@ class SendProcessor : public QObject {
 
     SendQueue queue_;
     std::unique_ptr<CalendarStore> store_;
+    std::unique_ptr<TextClipboard> clipboard_;
     QPointer<UserNotificationCenter> notifications_;
     EventConfirmationPresenter& confirmations_;
     // Requests taken from the queue and not handled yet because they wait for access, by the

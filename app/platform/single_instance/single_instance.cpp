@@ -12,8 +12,32 @@ namespace velmora::app {
 namespace {
 
 constexpr char kAppScheme[] = "velmora";
+constexpr char kActivationTokenKey[] = "activation-token";
+constexpr char kStartupIdKey[] = "desktop-startup-id";
+
+QString stringIn(const QVariantMap& map, const char* key) {
+    const QVariant value = map.value(QLatin1String(key));
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
 
 }  // namespace
+
+LaunchActivation LaunchActivation::fromEnvironment() {
+    return {qEnvironmentVariable("XDG_ACTIVATION_TOKEN"),
+            qEnvironmentVariable("DESKTOP_STARTUP_ID")};
+}
+
+LaunchActivation LaunchActivation::fromPlatformData(const QVariantMap& platformData) {
+    return {stringIn(platformData, kActivationTokenKey), stringIn(platformData, kStartupIdKey)};
+}
+
+QVariantMap LaunchActivation::platformData() const {
+    QVariantMap data;
+    if (!activationToken.isEmpty())
+        data.insert(QLatin1String(kActivationTokenKey), activationToken);
+    if (!startupId.isEmpty()) data.insert(QLatin1String(kStartupIdKey), startupId);
+    return data;
+}
 
 // The adaptor exposes exactly the methods of the freedesktop interface and forwards them.
 class ApplicationAdaptor : public QDBusAbstractAdaptor {
@@ -24,26 +48,29 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
         : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
   public slots:
-    void Activate(const QVariantMap& /*platformData*/) { emit owner_->activateRequested(); }
+    void Activate(const QVariantMap& platformData) {
+        emit owner_->activateRequested(LaunchActivation::fromPlatformData(platformData));
+    }
 
     // As a launch with these arguments would: only addresses of the app's own scheme are
     // routed (any other host would select a tool, since routing reads the path alone), and
     // with none of them the app just comes forward.
-    void Open(const QStringList& uris, const QVariantMap& /*platformData*/) {
+    void Open(const QStringList& uris, const QVariantMap& platformData) {
+        const LaunchActivation activation = LaunchActivation::fromPlatformData(platformData);
         bool opened = false;
         for (const QString& uri : uris) {
             const QUrl url(uri, QUrl::StrictMode);
             if (!url.isValid() || url.scheme() != QLatin1String(kAppScheme)) continue;
-            emit owner_->openRequested(url);
+            emit owner_->openRequested(url, activation);
             opened = true;
         }
-        if (!opened) emit owner_->activateRequested();
+        if (!opened) emit owner_->activateRequested(activation);
     }
 
     // The app declares no actions; activating one only brings the app forward.
     void ActivateAction(const QString& /*name*/, const QVariantList& /*parameter*/,
-                        const QVariantMap& /*platformData*/) {
-        emit owner_->activateRequested();
+                        const QVariantMap& platformData) {
+        emit owner_->activateRequested(LaunchActivation::fromPlatformData(platformData));
     }
 
   private:
@@ -75,18 +102,18 @@ bool SingleInstance::claim() {
     return true;
 }
 
-bool SingleInstance::handOver(const QUrl& url) {
+bool SingleInstance::handOver(const QUrl& url, const LaunchActivation& activation) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     QDBusMessage call;
     if (url.isEmpty()) {
         call = QDBusMessage::createMethodCall(kAppBusName, kAppObjectPath, kApplicationInterface,
                                               "Activate");
-        call << QVariantMap();
+        call << activation.platformData();
     } else {
         call = QDBusMessage::createMethodCall(kAppBusName, kAppObjectPath, kApplicationInterface,
                                               "Open");
-        call << QStringList{url.toString(QUrl::FullyEncoded)} << QVariantMap();
+        call << QStringList{url.toString(QUrl::FullyEncoded)} << activation.platformData();
     }
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     return reply.type() == QDBusMessage::ReplyMessage;

@@ -5,10 +5,27 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include "shared/app_bus_names.h"
 
 namespace velmora::app {
+
+// What the desktop gave a launch so that the app's window may come forward: a Wayland
+// activation token and an X11 startup notification id. Either may be empty.
+struct LaunchActivation {
+    QString activationToken;
+    QString startupId;
+
+    // From this process's XDG_ACTIVATION_TOKEN and DESKTOP_STARTUP_ID.
+    static LaunchActivation fromEnvironment();
+    // The platform data of org.freedesktop.Application's methods: "activation-token" and
+    // "desktop-startup-id", each only when given. Values that are not strings count as absent.
+    static LaunchActivation fromPlatformData(const QVariantMap& platformData);
+    QVariantMap platformData() const;
+
+    friend bool operator==(const LaunchActivation&, const LaunchActivation&) = default;
+};
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -21,13 +38,14 @@ class SingleInstance : public QObject {
     // bus there is nobody to defer to, so this process is the instance.
     bool claim();
 
-    // Hands `url` to the running instance (Open), or just activates it when `url` is empty.
-    // False when no instance answered.
-    static bool handOver(const QUrl& url);
+    // Hands `url` to the running instance (Open), or just activates it when `url` is empty,
+    // passing on what the desktop gave this launch to bring a window forward. False when no
+    // instance answered.
+    static bool handOver(const QUrl& url, const LaunchActivation& activation);
 
   signals:
-    void activateRequested();
-    void openRequested(const QUrl& url);
+    void activateRequested(const velmora::app::LaunchActivation& activation);
+    void openRequested(const QUrl& url, const velmora::app::LaunchActivation& activation);
 
   private:
     bool served_ = false;

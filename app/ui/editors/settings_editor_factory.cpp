@@ -54,7 +54,7 @@ QWidget* makeSettingsEditor(Module module, AppModel& model, QWidget* parent) {
             return new SnippetsSettingsView(model.settings(), parent);
         case Module::vigilon:
             return new VigilonSettingsView(model.settings(), model.monitors(),
-                                           model.notifications(), model.preferences(),
+                                           model.notifications(), model.preferences(), model.tray(),
                                            makeSystemLoginItem(), parent);
         case Module::quillrun:
             return new QuillrunSettingsView(model, parent);

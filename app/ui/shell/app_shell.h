@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/platform/single_instance/single_instance.h"
+
 namespace velmora::app {
 
 class AppModel;
@@ -20,8 +22,9 @@ class AppShell : public QObject {
     AppShell(AppModel& model, BrowserIntegration& browser, QObject* parent = nullptr);
     ~AppShell() override;
 
-    // Opens the main window, or brings it forward when it is open, and activates it.
-    void openMainWindow();
+    // Opens the main window, or brings it forward when it is open, and activates it, with what
+    // the desktop gave the launch that asked for it, if anything.
+    void openMainWindow(const LaunchActivation& activation = {});
 
     // Null while the window is closed.
     MainWindow* mainWindow() const;

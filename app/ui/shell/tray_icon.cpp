@@ -14,6 +14,7 @@
 #include "app/core/watch/vigilon_engine.h"
 #include "app/model/app_preferences.h"
 #include "app/model/settings_model.h"
+#include "app/platform/tray/tray_availability.h"
 #include "app/ui/controls/system_symbols.h"
 
 namespace velmora::app {
@@ -86,6 +87,12 @@ TrayIcon::TrayIcon(AppModel& model, std::function<void()> openMainWindow, QObjec
             });
     connect(&model_.preferences(), &AppPreferences::showMenuBarItemChanged, this,
             &TrayIcon::showOrHide);
+    // An icon shown before a tray existed is shown again, so that a tray that comes later takes it.
+    connect(&model_.tray(), &TrayAvailability::availabilityChanged, this, [this](bool available) {
+        if (!available || !model_.preferences().showMenuBarItem()) return;
+        tray_->hide();
+        tray_->show();
+    });
     showWatchedCount();
     showOrHide(model_.preferences().showMenuBarItem());
 }

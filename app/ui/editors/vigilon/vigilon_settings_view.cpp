@@ -19,6 +19,7 @@
 #include "app/model/settings_model.h"
 #include "app/platform/autostart/login_item.h"
 #include "app/platform/notifications/user_notifications.h"
+#include "app/platform/tray/tray_availability.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/editors/vigilon/watched_page_row.h"
 
@@ -76,7 +77,7 @@ bool isWatchableAddress(const QString& text) { return parseHttpLike(text).has_va
 
 VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine& engine,
                                          UserNotificationCenter& notifications,
-                                         AppPreferences& preferences,
+                                         AppPreferences& preferences, TrayAvailability& tray,
                                          std::unique_ptr<LoginItem> loginItem, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
@@ -124,12 +125,17 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
     showMenuBarItem_ = new QCheckBox(tr("Show Velmora in the tray"), keep);
     showMenuBarItem_->setObjectName("showMenuBarItem");
     showMenuBarItem_->setChecked(preferences_.showMenuBarItem());
+    noTray_ = secondaryText(tr("This desktop has no tray. Everything the tray's menu offers is in "
+                               "the window's menus."),
+                            keep, 0.95);
+    noTray_->setObjectName("noTray");
     openAtLogin_ = new QCheckBox(tr("Open Velmora at login"), keep);
     openAtLogin_->setObjectName("openAtLogin");
     openAtLogin_->setChecked(loginItem_->isEnabled());
     auto* allow = new QPushButton(tr("Allow Notifications"), keep);
     allow->setObjectName("allowNotifications");
     keepLayout->addWidget(showMenuBarItem_);
+    keepLayout->addWidget(noTray_);
     keepLayout->addWidget(openAtLogin_);
     keepLayout->addWidget(secondaryText(
         tr("Pages are checked while the app is running, even if its window and your browser are "
@@ -149,6 +155,9 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
         const QSignalBlocker block(showMenuBarItem_);
         showMenuBarItem_->setChecked(show);
     });
+    connect(&tray, &TrayAvailability::availabilityChanged, this,
+            &VigilonSettingsView::showTrayAvailability);
+    showTrayAvailability(tray.isAvailable());
     connect(openAtLogin_, &QCheckBox::clicked, this, &VigilonSettingsView::setOpenAtLogin);
     connect(allow, &QPushButton::clicked, this, &VigilonSettingsView::requestNotifications);
     connect(&settings_, &SettingsModel::changed, this, [this](SettingsKey key) {
@@ -162,6 +171,11 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
 }
 
 VigilonSettingsView::~VigilonSettingsView() = default;
+
+void VigilonSettingsView::showTrayAvailability(bool available) {
+    showMenuBarItem_->setEnabled(available);
+    noTray_->setVisible(!available);
+}
 
 void VigilonSettingsView::refresh() {
     const std::vector<Vigilon>& pages = settings_.get<VigilonSettings>().items;

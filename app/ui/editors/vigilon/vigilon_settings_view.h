@@ -22,6 +22,7 @@ class AppPreferences;
 class LoginItem;
 class WatchedPageRow;
 class SettingsModel;
+class TrayAvailability;
 class UserNotificationCenter;
 class VigilonEngine;
 
@@ -33,7 +34,8 @@ class VigilonSettingsView : public QWidget {
     // Every reference must outlive the view; the view owns `loginItem`.
     VigilonSettingsView(SettingsModel& settings, VigilonEngine& engine,
                         UserNotificationCenter& notifications, AppPreferences& preferences,
-                        std::unique_ptr<LoginItem> loginItem, QWidget* parent = nullptr);
+                        TrayAvailability& tray, std::unique_ptr<LoginItem> loginItem,
+                        QWidget* parent = nullptr);
     ~VigilonSettingsView() override;
 
     // Adds the typed address (trimmed of spaces and tabs) when it is an http-like URL, and
@@ -52,6 +54,8 @@ class VigilonSettingsView : public QWidget {
     void refresh();
     void refreshChecking();
     void updateWatchButton();
+    // Where the desktop has no tray, the tray setting keeps its stored value and says so.
+    void showTrayAvailability(bool available);
     // One assignment of the record with the page `pageID` changed by `edit`; nothing when the
     // page is gone.
     template <class Edit>
@@ -74,6 +78,7 @@ class VigilonSettingsView : public QWidget {
     QPushButton* watch_;
     QPushButton* checkAll_;
     QCheckBox* showMenuBarItem_;
+    QLabel* noTray_;
     QCheckBox* openAtLogin_;
 };
 

@@ -29,6 +29,7 @@
 #include "fake_access_prompt.h"
 #include "fake_notification_service.h"
 #include "fake_notify_center.h"
+#include "fake_text_clipboard.h"
 #include "ical_reader.h"
 #include "pinned_time_zone.h"
 #include "platform/sqlite_defaults_store.h"
@@ -590,6 +591,37 @@ TEST_F(SendProcessorTest, NotesGoToTheClipboardUntrimmed) {
         EXPECT_EQ(activation.size(), 1);
         ++shown;
         EXPECT_EQ(notifications(shown).constLast(), kCopied + "|");
+    }
+}
+
+TEST_F(SendProcessorTest, NotesSayCopiedOnlyWhenTheClipboardHoldsTheText) {
+    struct Case {
+        const char* name;
+        bool clipboardTakesCopies;
+        QString held;
+        QString notification;
+    };
+    const Case cases[] = {
+        {"a clipboard that takes the copy", true, "a note\n\nhttps://e.com/", kCopied + "|"},
+        {"a display server that refuses the copy (another window in front)", false, "held before",
+         "Couldn't copy the text for a note.|"
+         "This desktop takes copied text only from the window in front."},
+    };
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<testing::FakeTextClipboard>(c.clipboardTakesCopies);
+        testing::FakeTextClipboard* clipboard = owned.get();
+        SendProcessor processor(SendQueue(*appDefaults_, notifyCenter_),
+                                std::make_unique<VdirCalendarStore>(
+                                    *preferences_, AccessRequester::background, folder_),
+                                center_, confirmations_, std::move(owned));
+        enqueue(request(Target::notes, "a note", "Page", "https://e.com/"));
+        processor.processPending();
+        EXPECT_EQ(clipboard->offered, QStringList{"a note\n\nhttps://e.com/"});
+        EXPECT_EQ(clipboard->held, c.held);
+        ++shown;
+        EXPECT_EQ(notifications(shown).constLast(), c.notification);
     }
 }
 

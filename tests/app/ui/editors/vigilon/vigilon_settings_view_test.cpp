@@ -29,6 +29,7 @@
 #include "fake_defaults_store.h"
 #include "fake_login_item.h"
 #include "fake_page_text_source.h"
+#include "fake_tray_availability.h"
 #include "fake_user_notification_center.h"
 #include "fake_workspace.h"
 #include "pinned_application_font.h"
@@ -61,7 +62,7 @@ class VigilonEditorTest : public ::testing::Test {
         login_ = login.get();
         login_->enabled = loginEnabledAtOpen_;
         view_ = std::make_unique<VigilonSettingsView>(world_.settings(), engine_, notifications_,
-                                                      preferences_, std::move(login));
+                                                      preferences_, tray_, std::move(login));
         view_->show();
         baseline_ = world_.writes(SettingsKey::vigilons);
     }
@@ -94,6 +95,7 @@ class VigilonEditorTest : public ::testing::Test {
                           std::unique_ptr<PageTextSource>(loader_)};
     testing::FakeDefaultsStore preferencesStore_;
     AppPreferences preferences_{preferencesStore_};
+    testing::FakeTrayAvailability tray_;
     testing::FakeLoginItem* login_ = nullptr;
     bool loginEnabledAtOpen_ = false;
     std::unique_ptr<VigilonSettingsView> view_;
@@ -310,6 +312,36 @@ TEST(RelativeDateTest, SaysHowLongAgoInTheLargestFittingUnit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         EXPECT_EQ(relativeDate(ms + c.offsetMs, now), c.said);
+    }
+}
+
+TEST_F(VigilonEditorTest, WithoutATrayTheTraySettingSaysSoKeepsItsValueAndFollowsTheTray) {
+    const QString noTray =
+        "This desktop has no tray. Everything the tray's menu offers is in the window's menus.";
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "shown in the tray" : "not shown in the tray");
+        preferences_.setShowMenuBarItem(stored);
+        tray_.setAvailable(false);
+        open();
+        auto* setting = child<QCheckBox>("showMenuBarItem");
+        auto* note = child<QLabel>("noTray");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), noTray);
+        EXPECT_TRUE(note->isVisible());
+        // Nothing to tick on this desktop, and the stored choice stays as it was.
+        EXPECT_FALSE(setting->isEnabled());
+        EXPECT_EQ(setting->isChecked(), stored);
+        QTest::mouseClick(setting, Qt::LeftButton, {}, QPoint(6, setting->height() / 2));
+        EXPECT_EQ(preferences_.showMenuBarItem(), stored);
+
+        // A tray extension is switched on while the page is open, then off again.
+        tray_.setAvailable(true);
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_TRUE(setting->isEnabled());
+        EXPECT_EQ(setting->isChecked(), stored);
+        tray_.setAvailable(false);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_FALSE(setting->isEnabled());
     }
 }
 
