@@ -28,6 +28,7 @@ constexpr double kHeaderOpacity = 0.65;
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_(model) {
     setObjectName("sidebar");
+    setAccessibleName(tr("Sidebar"));
     setMinimumWidth(kMinimumWidth);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(kRowSymbolSize, kRowSymbolSize));

@@ -138,47 +138,6 @@ class AccessibilityTest : public testing::ShellTest {
         browser_.installed = true;
     }
 
-    // Rows in every list, a page being checked and a script selected, so that the controls of
-    // rows are walked as well.
-    void fillIn() {
-        SettingsModel& settings = model().settings();
-        VigilonSettings watched;
-        Vigilon first = Vigilon::withUrl("https://news.example/releases");
-        first.label = "Release notes";
-        watched.items = {first, Vigilon::withUrl("https://shop.example/product")};
-        settings.set(watched);
-        // Its load never finishes, so the first row stays busy.
-        model().monitors().check({first});
-
-        QuillrunSettings scripts;
-        UserScript script;
-        script.code =
-            "// ==UserScript==\n// @name Tidy\n// @match https://a.example/*\n"
-            "// ==/UserScript==\n";
-        scripts.items = {script};
-        settings.set(scripts);
-
-        SnippetSettings snippets;
-        Snippet snippet;
-        snippet.trigger = ";addr";
-        snippet.text = "1 Main Street";
-        snippets.items = {snippet, snippet};
-        settings.set(snippets);
-
-        StillhourSettings stillhour;
-        stillhour.schedules = {FocusSchedule{}};
-        settings.set(stillhour);
-
-        VeilpickSettings veilpick;
-        veilpick.rules = {{"news.example", {"#banner", ".promo"}}};
-        settings.set(veilpick);
-
-        DuskveilSettings duskveil;
-        duskveil.excludedSites = {"docs.example"};
-        duskveil.includedSites = {"docs.example"};
-        settings.set(duskveil);
-    }
-
     void refreshStates() {
         QSignalSpy refreshed(&model().status(), &ExtensionStatusModel::refreshFinished);
         model().status().refresh();
@@ -187,7 +146,7 @@ class AccessibilityTest : public testing::ShellTest {
 };
 
 TEST_F(AccessibilityTest, EveryPageAndTheTrayMenuNameTheirControls) {
-    fillIn();
+    testing::fillInEveryList(model());
     AppShell shell(model(), browser_);
     refreshStates();
     shell.openMainWindow();
