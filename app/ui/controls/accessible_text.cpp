@@ -74,6 +74,12 @@ void readAsRadioButton(QAbstractButton* button) {
     static const bool kInstalled = (QAccessible::installFactory(radioButtonAccessible), true);
     Q_UNUSED(kInstalled);
     button->setProperty(kRadioProperty, true);
+    // An interface made before (when the button was made, while a screen reader listens) would
+    // stay in Qt's cache as a check box's.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
+    if (made != nullptr && made->role() != QAccessible::RadioButton) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 void describeAsPartOf(QWidget* row, const QString& rowName) {

@@ -53,10 +53,11 @@ class SteppedSliderAccessible final : public QAccessibleWidget, public QAccessib
 
 QAccessibleInterface* steppedSliderAccessible(const QString& className, QObject* object) {
     if (className != QLatin1String("QSlider")) return nullptr;
+    // Asked for as soon as the slider is made, while a screen reader listens: its owner is
+    // being made then, so the owner alone tells it apart.
     auto* owner = qobject_cast<SteppedSlider*>(object->parent());
-    auto* slider = static_cast<QSlider*>(object);
-    if (owner == nullptr || owner->slider() != slider) return nullptr;
-    return new SteppedSliderAccessible(slider, *owner);
+    if (owner == nullptr) return nullptr;
+    return new SteppedSliderAccessible(static_cast<QSlider*>(object), *owner);
 }
 
 }  // namespace
