@@ -89,6 +89,17 @@ class KeyboardTest : public testing::ShellTest {
         return found;
     }
 
+    // The first of them; a failure when there is none.
+    template <class W>
+    W* first(const char* name) const {
+        const std::vector<W*> found = shown<W>(name);
+        if (found.empty()) {
+            ADD_FAILURE() << "no " << name << " on the page";
+            return nullptr;
+        }
+        return found.front();
+    }
+
     // Presses Tab from the sidebar until the focus comes back to it, as a person does (the
     // code editor keeps Tab for its code, so there Ctrl+Tab); every stop on the way. A field
     // that Tab types into, or does not leave, is a trap.
@@ -190,7 +201,9 @@ TEST_F(KeyboardTest, TabFollowsThePageAfterRowsComeGoOrAreLoadedAgain) {
              QTest::keyClick(field, Qt::Key_Return);
          }},
         {"a watched page removed", Module::vigilon,
-         [this] { shown<QToolButton>("stopWatching").front()->click(); }},
+         [this] {
+             if (auto* w = first<QToolButton>("stopWatching")) w->click();
+         }},
         {"watched pages loaded again", Module::vigilon,
          [this] {
              VigilonSettings pages;
@@ -200,9 +213,13 @@ TEST_F(KeyboardTest, TabFollowsThePageAfterRowsComeGoOrAreLoadedAgain) {
              model().settings().reload();
          }},
         {"a schedule added", Module::stillhour,
-         [this] { shown<QPushButton>("addSchedule").front()->click(); }},
+         [this] {
+             if (auto* w = first<QPushButton>("addSchedule")) w->click();
+         }},
         {"a schedule deleted", Module::stillhour,
-         [this] { shown<QToolButton>("deleteSchedule").front()->click(); }},
+         [this] {
+             if (auto* w = first<QToolButton>("deleteSchedule")) w->click();
+         }},
         {"schedules loaded again", Module::stillhour,
          [this] {
              StillhourSettings stillhour = model().settings().get<StillhourSettings>();
@@ -212,14 +229,19 @@ TEST_F(KeyboardTest, TabFollowsThePageAfterRowsComeGoOrAreLoadedAgain) {
          }},
         {"a blocked site added", Module::stillhour,
          [this] {
-             auto* field = shown<QLineEdit>("input").front();
+             auto* field = first<QLineEdit>("input");
+             if (field == nullptr) return;
              QTest::keyClicks(field, "c.example");
              QTest::keyClick(field, Qt::Key_Return);
          }},
         {"a snippet added", Module::snippets,
-         [this] { shown<QPushButton>("addSnippet").front()->click(); }},
+         [this] {
+             if (auto* w = first<QPushButton>("addSnippet")) w->click();
+         }},
         {"a snippet deleted", Module::snippets,
-         [this] { shown<QToolButton>("deleteSnippet").front()->click(); }},
+         [this] {
+             if (auto* w = first<QToolButton>("deleteSnippet")) w->click();
+         }},
         {"snippets loaded again", Module::snippets,
          [this] {
              storeQuietly(SnippetSettings{true, {Snippet{}, Snippet{}, Snippet{}}});

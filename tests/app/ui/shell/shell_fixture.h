@@ -98,7 +98,7 @@ inline void fillInEveryList(app::AppModel& model) {
     settings.set(stillhour);
 
     VeilpickSettings veilpick;
-    veilpick.rules = {{"news.example", {"#banner", ".promo"}}};
+    veilpick.rules = {{"news.example", {"#banner", ".promo"}}, {"shop.example", {".promo"}}};
     settings.set(veilpick);
 
     DuskveilSettings duskveil;
