@@ -310,6 +310,7 @@ TEST_F(AccessibilityTest, TheEventWindowAndAnAlertNameTheirControls) {
     ASSERT_NE(events.calendarWindow(), nullptr);
     QCoreApplication::processEvents();
     expectEverythingNamed(*events.calendarWindow(), "Add to Calendar");
+    expectEveryControlToldApart(*events.calendarWindow(), "Add to Calendar");
 
     MessageBoxAlertPresenter alerts;
     alerts.present({QStringLiteral("A new version of Velmora is available"),
@@ -323,6 +324,7 @@ TEST_F(AccessibilityTest, TheEventWindowAndAnAlertNameTheirControls) {
     }
     ASSERT_NE(box, nullptr);
     expectEverythingNamed(*box, "alert");
+    expectEveryControlToldApart(*box, "alert");
     box->close();
 }
 
