@@ -135,8 +135,8 @@ class KeyboardTest : public testing::ShellTest {
     }
 
     // Tab reaches every control of the page that a person can operate, and goes through them as
-    // the page reads: never back up to a control above in the same column, never back left on
-    // the same line.
+    // the page reads: never back up, but to the head of a column further right, and never back
+    // left on the same line.
     void expectTabFollowsThePage() {
         const std::vector<QWidget*> stops = tabAround();
         QWidget* canvas = page()->widget();
@@ -160,9 +160,11 @@ class KeyboardTest : public testing::ShellTest {
         for (std::size_t i = 1; i < onPage.size(); ++i) {
             const QRect from = place(onPage[i - 1]);
             const QRect to = place(onPage[i]);
-            const bool sameColumn = from.left() <= to.right() && to.left() <= from.right();
+            // Up is allowed only into a column that starts right of where Tab was, as from the
+            // foot of one column to the head of the next.
+            const bool nextColumn = to.left() > from.right();
             const bool sameLine = from.top() <= to.bottom() && to.top() <= from.bottom();
-            EXPECT_FALSE(sameColumn && to.bottom() < from.top())
+            EXPECT_FALSE(!nextColumn && to.bottom() < from.top())
                 << "Tab goes back up from " << describe(onPage[i - 1]) << " to "
                 << describe(onPage[i]);
             EXPECT_FALSE(sameLine && to.right() < from.left())
@@ -233,6 +235,24 @@ TEST_F(KeyboardTest, TabFollowsThePageAfterRowsComeGoOrAreLoadedAgain) {
              if (field == nullptr) return;
              QTest::keyClicks(field, "c.example");
              QTest::keyClick(field, Qt::Key_Return);
+         }},
+        {"a blocked site removed", Module::stillhour,
+         [this] {
+             if (auto* w = first<QToolButton>("remove")) w->click();
+         }},
+        {"blocked sites loaded again", Module::stillhour,
+         [this] {
+             StillhourSettings stillhour = model().settings().get<StillhourSettings>();
+             stillhour.sites = {"0.example", "a.example", "z.example"};
+             storeQuietly(stillhour);
+             model().settings().reload();
+         }},
+        {"a host picked elsewhere, sorted before the others", Module::veilpick,
+         [this] {
+             VeilpickSettings veilpick = model().settings().get<VeilpickSettings>();
+             veilpick.rules["a.example"] = {"#ad"};
+             storeQuietly(veilpick);
+             model().settings().reload();
          }},
         {"a snippet added", Module::snippets,
          [this] {
