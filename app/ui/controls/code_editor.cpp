@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -76,6 +77,18 @@ void CodeEditor::startOver(const QString& text) {
     const QSignalBlocker block(this);
     // Also clears the undo history.
     setPlainText(text);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        // The text editor's own refuses to move while Tab is typed as text.
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CodeEditor::insertFromMimeData(const QMimeData* source) {

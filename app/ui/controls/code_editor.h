@@ -6,7 +6,8 @@
 namespace velmora::app {
 
 // Monospaced, left to right whatever the interface's direction, with every typing aid off:
-// what the user types or pastes is inserted exactly, as plain text. Undo is on.
+// what the user types or pastes is inserted exactly, as plain text. Undo is on. Tab is typed
+// as code; Ctrl+Tab and Ctrl+Shift+Tab move the focus on.
 class CodeEditor : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -28,6 +29,8 @@ class CodeEditor : public QPlainTextEdit {
 
   protected:
     void insertFromMimeData(const QMimeData* source) override;
+    // Tab indents; Ctrl+Tab and Ctrl+Shift+Tab leave the editor, forward and back.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace velmora::app

@@ -11,6 +11,9 @@
 #include <algorithm>
 
 #include "app/model/settings_model.h"
+#include "app/ui/controls/accessible_text.h"
+#include "app/ui/controls/reading_order.h"
+#include "app/ui/controls/row_focus.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/system_symbols.h"
 #include "shared/normalized_host.h"
@@ -39,8 +42,9 @@ QWidget* makeRow(const std::string& site, DomainListEditor* editor, QWidget* par
     auto* remove = new QToolButton(row);
     remove->setAutoRaise(true);
     remove->setIcon(editorIcon("minus.circle.fill", QStyle::SP_LineEditClearButton, remove));
+    remove->setObjectName("remove");
     remove->setAccessibleName(settingsText("Remove ") + text);
-    remove->setToolTip(remove->accessibleName());
+    showNameAsToolTip(remove);
     QObject::connect(remove, &QToolButton::clicked, editor,
                      [editor, site] { editor->remove(site); });
     line->addWidget(remove);
@@ -153,6 +157,8 @@ void DomainListEditor::showDomains(const std::vector<std::string>& domains) {
     if (hasShown_ && domains == shown_) return;
     hasShown_ = true;
     shown_ = domains;
+    const RowFocus focus(siteRows_);
+    siteRows_.clear();
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         // A row may be removed from inside its own button's click: deleted later, but out of
         // the editor at once.
@@ -166,9 +172,12 @@ void DomainListEditor::showDomains(const std::vector<std::string>& domains) {
     empty_->setVisible(domains.empty());
     rows_->setVisible(!domains.empty());
     for (const std::string& site : domains) {
-        rowsLayout_->addWidget(makeRow(site, this, rows_));
+        siteRows_.push_back(makeRow(site, this, rows_));
+        rowsLayout_->addWidget(siteRows_.back());
         if (site != domains.back()) rowsLayout_->addWidget(makeDivider(rows_));
     }
+    focus.restore(siteRows_, field_);
+    followReadingOrder(this);
 }
 
 }  // namespace velmora::app

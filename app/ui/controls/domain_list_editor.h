@@ -58,6 +58,7 @@ class DomainListEditor : public QWidget {
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
     std::vector<std::string> shown_;
+    std::vector<QWidget*> siteRows_;
     bool hasShown_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "app/ui/controls/stepped_slider.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -20,6 +23,44 @@
 #include "app/ui/controls/settings_card.h"
 
 namespace velmora::app {
+namespace {
+
+// What a screen reader meets on the slider: the value in the record's own unit (100 for 100 %,
+// not the slider's step number) and, as its text, the read-out the screen shows.
+class SteppedSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    SteppedSliderAccessible(QSlider* slider, const SteppedSlider& owner)
+        : QAccessibleWidget(slider, QAccessible::Slider), owner_(owner) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return owner_.readout();
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return owner_.value(); }
+    void setCurrentValue(const QVariant& value) override { owner_.moveTo(value.toDouble()); }
+    QVariant maximumValue() const override { return owner_.highest(); }
+    QVariant minimumValue() const override { return owner_.lowest(); }
+    QVariant minimumStepSize() const override { return owner_.step(); }
+
+  private:
+    const SteppedSlider& owner_;
+};
+
+QAccessibleInterface* steppedSliderAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("QSlider")) return nullptr;
+    // Asked for as soon as the slider is made, while a screen reader listens: its owner is
+    // being made then, so the owner alone tells it apart.
+    auto* owner = qobject_cast<SteppedSlider*>(object->parent());
+    if (owner == nullptr) return nullptr;
+    return new SteppedSliderAccessible(static_cast<QSlider*>(object), *owner);
+}
+
+}  // namespace
 
 // Qt knows a locale's percent sign but not where it goes ("90 %", "%90"), so the pattern and
 // the digits come from ICU's percent formatter for the same locale.
@@ -46,10 +87,14 @@ SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest
                              Write write, QWidget* parent)
     : QWidget(parent),
       lowest_(lowest),
+      highest_(highest),
       step_(step),
       format_(std::move(format)),
       read_(std::move(read)),
       write_(std::move(write)) {
+    // Once for the process: Qt keeps the factories for as long as it runs.
+    static const bool kAccessible = (QAccessible::installFactory(steppedSliderAccessible), true);
+    Q_UNUSED(kAccessible);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -88,9 +133,16 @@ SteppedSlider::SteppedSlider(const QString& title, double lowest, double highest
 
 QString SteppedSlider::readout() const { return readout_->text(); }
 
+double SteppedSlider::value() const { return read_(); }
+
+void SteppedSlider::moveTo(double value) const {
+    slider_->setValue(int(std::lround((value - lowest_) / step_)));
+}
+
 void SteppedSlider::showValue(double value) {
     readout_->setText(format_(value));
-    slider_->setAccessibleDescription(readout_->text());
+    QAccessibleValueChangeEvent changed(slider_, value);
+    QAccessible::updateAccessibility(&changed);
     const QSignalBlocker blocker(slider_);
     const double position = std::isfinite(value) ? (value - lowest_) / step_ : 0;
     slider_->setValue(int(std::clamp(std::round(position), 0.0, double(slider_->maximum()))));

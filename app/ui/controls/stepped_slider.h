@@ -30,11 +30,19 @@ class SteppedSlider : public QWidget {
 
     QSlider* slider() const { return slider_; }
     QString readout() const;
+    // The stored value, as the read-out shows it.
+    double value() const;
+    double lowest() const { return lowest_; }
+    double highest() const { return highest_; }
+    double step() const { return step_; }
+    // Moves the slider to the step nearest `value`, as the user would (and so saves it).
+    void moveTo(double value) const;
 
   private:
     void showValue(double value);
 
     double lowest_;
+    double highest_;
     double step_;
     Format format_;
     Read read_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/catalogue/catalogue_hosts.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/settings_controls.h"
@@ -61,12 +62,15 @@ void addUnits(QVBoxLayout* column, SettingsModel& model) {
     for (const char* text : {"Metric (km, kg, °C)", "Imperial (mi, lb, °F)"}) {
         auto* segment = new QPushButton(settingsText(text), line);
         segment->setCheckable(true);
+        readAsRadioButton(segment);
         segments->addButton(segment, id++);
         segmentRow->addWidget(segment);
     }
     row->addLayout(segmentRow);
     row->addStretch(1);
     bindChoice(segments, model, &S::unitSystem);
+    // The title says what the two choices are about.
+    describeAsPartOf(line, title->text());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/locale_formats.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
@@ -96,10 +97,11 @@ FocusScheduleRow::FocusScheduleRow(const FocusSchedule& schedule, const QLocale&
     }
     dayLine->addStretch(1);
     delete_ = new QToolButton(this);
+    delete_->setObjectName("deleteSchedule");
     delete_->setAutoRaise(true);
     delete_->setIcon(editorIcon("trash", QStyle::SP_TrashIcon, delete_));
     delete_->setAccessibleName(settingsText("Delete schedule"));
-    delete_->setToolTip(delete_->accessibleName());
+    showNameAsToolTip(delete_);
     QPalette destructive = delete_->palette();
     destructive.setColor(QPalette::ButtonText, Qt::red);
     delete_->setPalette(destructive);

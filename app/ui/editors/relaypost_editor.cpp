@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/platform/calendar/calendar_grants.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/settings_card.h"
@@ -66,6 +67,8 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
         made.allow = new QPushButton(settingsText("Allow…"), line);
         made.allow->setObjectName(QStringLiteral("%1Allow").arg(QLatin1String(name)));
         row->addWidget(made.allow);
+        // "Allow…" and "Withdraw" come once per row: the row's title says what they are for.
+        describeAsPartOf(line, settingsText(title));
         column->addWidget(line);
         return made;
     };
@@ -78,8 +81,7 @@ RelaypostEditor::RelaypostEditor(std::unique_ptr<CalendarStore> store, QWidget* 
     connect(calendarRow_.allow, &QPushButton::clicked, this, &RelaypostEditor::requestCalendar);
     connect(remindersRow_.withdraw, &QPushButton::clicked, this,
             &RelaypostEditor::withdrawReminders);
-    connect(calendarRow_.withdraw, &QPushButton::clicked, this,
-            &RelaypostEditor::withdrawCalendar);
+    connect(calendarRow_.withdraw, &QPushButton::clicked, this, &RelaypostEditor::withdrawCalendar);
     // The access also changes where this page does not see it: the user answers the question
     // the app asks for its own work while the page is open.
     connect(&CalendarAccessChanges::instance(), &CalendarAccessChanges::changed, this,

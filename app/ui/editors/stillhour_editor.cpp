@@ -10,8 +10,11 @@
 #include <algorithm>
 
 #include "app/model/settings_model.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/locale_formats.h"
+#include "app/ui/controls/reading_order.h"
+#include "app/ui/controls/row_focus.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/settings_controls.h"
 #include "app/ui/controls/system_symbols.h"
@@ -67,7 +70,8 @@ StillhourEditor::StillhourEditor(SettingsModel& model, const QLocale& locale, Cl
     idle_ = new QWidget(session);
     auto* idleLine = new QHBoxLayout(idle_);
     idleLine->setContentsMargins(0, 0, 0, 0);
-    idleLine->addWidget(new QLabel(settingsText("Focus now for"), idle_));
+    auto* focusFor = new QLabel(settingsText("Focus now for"), idle_);
+    idleLine->addWidget(focusFor);
     for (const int minutes : kSessionMinutes) {
         auto* start = new QPushButton(settingsText("%1 min").arg(minutes), idle_);
         start->setObjectName(QStringLiteral("focus%1").arg(minutes));
@@ -75,6 +79,8 @@ StillhourEditor::StillhourEditor(SettingsModel& model, const QLocale& locale, Cl
         idleLine->addWidget(start);
     }
     idleLine->addStretch(1);
+    // "25 min" alone does not say what lasts 25 minutes.
+    describeAsPartOf(idle_, focusFor->text());
     sessionLine->addWidget(idle_);
     enableWhile(session, model, &S::enabled);
 
@@ -91,11 +97,11 @@ StillhourEditor::StillhourEditor(SettingsModel& model, const QLocale& locale, Cl
     rowsLayout_ = new QVBoxLayout(rows);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     scheduleColumn->addWidget(rows);
-    auto* add = new QPushButton(editorIcon("plus", QStyle::SP_FileDialogNewFolder, schedule),
-                                settingsText("Add Schedule"), schedule);
-    add->setObjectName("addSchedule");
-    connect(add, &QPushButton::clicked, this, &StillhourEditor::addSchedule);
-    scheduleColumn->addWidget(add, 0, Qt::AlignLeft);
+    addSchedule_ = new QPushButton(editorIcon("plus", QStyle::SP_FileDialogNewFolder, schedule),
+                                   settingsText("Add Schedule"), schedule);
+    addSchedule_->setObjectName("addSchedule");
+    connect(addSchedule_, &QPushButton::clicked, this, &StillhourEditor::addSchedule);
+    scheduleColumn->addWidget(addSchedule_, 0, Qt::AlignLeft);
 
     // Blocked sites.
     auto [blocked, blockedColumn] = makeCard("Blocked sites", stack);
@@ -162,6 +168,7 @@ void StillhourEditor::showSchedules() {
         for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i]->showSchedule(schedules[i]);
         return;
     }
+    const RowFocus focus(std::vector<QWidget*>(rows_.begin(), rows_.end()));
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         // A row may go from inside its own delete button's click.
         if (QWidget* widget = item->widget()) {
@@ -187,7 +194,12 @@ void StillhourEditor::showSchedules() {
         rows_.push_back(row);
         rowsLayout_->addWidget(row);
         rowsLayout_->addWidget(makeDivider(holder));
+        // Every row has the same seven days, times and delete button: its place tells them
+        // apart.
+        describeAsPartOf(row, settingsText("Schedule %1").arg(i + 1));
     }
+    focus.restore(std::vector<QWidget*>(rows_.begin(), rows_.end()), addSchedule_);
+    followReadingOrder(this);
 }
 
 QWidget* makeStillhourEditor(SettingsModel& model, QWidget* parent, const QLocale& locale) {

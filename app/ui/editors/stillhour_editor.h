@@ -53,6 +53,7 @@ class StillhourEditor : public QWidget {
     QWidget* running_;
     QLabel* runningText_;
     QWidget* idle_;
+    QPushButton* addSchedule_;
     QLabel* noSchedules_;
     QVBoxLayout* rowsLayout_;
     std::vector<FocusScheduleRow*> rows_;

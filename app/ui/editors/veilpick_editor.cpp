@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "app/model/settings_model.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
+#include "app/ui/controls/reading_order.h"
 #include "app/ui/controls/settings_card.h"
 #include "app/ui/controls/settings_controls.h"
 #include "app/ui/editors/settings_editors.h"
@@ -119,6 +121,8 @@ void VeilpickEditor::showRules() {
         showSelectors(found->second, host, selectors);
         ++position;
     }
+    // Groups and lines made now go where they are shown, not after the rest of the window.
+    followReadingOrder(this);
 }
 
 VeilpickEditor::Group VeilpickEditor::makeGroup(const std::string& host) {
@@ -149,6 +153,8 @@ VeilpickEditor::Group VeilpickEditor::makeGroup(const std::string& host) {
     connect(showAllButton, &QPushButton::clicked, this, [this, host] { showAll(host); });
     header->addWidget(showAllButton);
     column->addLayout(header);
+    // Every group has a "Show All": its host says which.
+    describeAsPartOf(group.box, QString::fromStdString(host));
 
     group.content = new QWidget(group.box);
     group.content->setObjectName("selectors");

@@ -8,6 +8,7 @@
 #include "app/core/app_model/app_model.h"
 #include "app/core/extensions/extension_status_model.h"
 #include "app/model/settings_model.h"
+#include "app/ui/controls/reading_order.h"
 #include "app/ui/pages/module_detail_view.h"
 #include "app/ui/pages/privacy_view.h"
 #include "app/ui/pages/setup_view.h"
@@ -93,7 +94,11 @@ void ContentView::showSelectedPage() {
         page_->deleteLater();
     }
     page_ = page;
+    // The page scrolls, so it is a stop of its own for the keys that scroll it: the page's
+    // title names it.
+    page_->setAccessibleName(page_->windowTitle());
     detail_->addWidget(page_, 1);
+    followReadingOrder(this);
     emit pageChanged();
 }
 

@@ -29,6 +29,7 @@ constexpr double kHeaderOpacity = 0.65;
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_(model) {
     setObjectName("sidebar");
+    setAccessibleName(tr("Sidebar"));
     fitToFont();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -21,6 +21,7 @@
 #include "app/core/catalogue/catalogue_hosts.h"
 #include "app/core/scripts/user_script_metadata.h"
 #include "app/model/settings_model.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
 #include "app/ui/controls/code_editor.h"
 #include "app/ui/controls/line_limited_label.h"
@@ -96,6 +97,7 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     leftColumn->setSpacing(8);
     list_ = new QListWidget(left);
     list_->setObjectName("scripts");
+    list_->setAccessibleName(tr("Scripts"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setAlternatingRowColors(false);
     list_->setItemDelegate(new ListWideRows(list_));
@@ -111,8 +113,8 @@ QuillrunSettingsView::QuillrunSettingsView(AppModel& model, QWidget* parent)
     // Shown only where the icon theme has no icon for the symbol.
     delete_->setText(tr("Delete script"));
     delete_->setAutoRaise(true);
-    delete_->setToolTip(tr("Delete script"));
     delete_->setAccessibleName(tr("Delete script"));
+    showNameAsToolTip(delete_);
     buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(delete_);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/plain_text.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/controls/text_scale.h"
@@ -62,14 +63,16 @@ SnippetRow::SnippetRow(QWidget* parent) : QWidget(parent) {
     // Shown only where the icon theme has no icon for the symbol.
     delete_->setText(tr("Delete snippet"));
     delete_->setAutoRaise(true);
-    delete_->setToolTip(tr("Delete snippet"));
     delete_->setAccessibleName(tr("Delete snippet"));
+    showNameAsToolTip(delete_);
     top->addWidget(delete_);
     column->addLayout(top);
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("text");
     text_->setAccessibleName(tr("Text"));
+    // A snippet's text is prose: Tab moves on, as in any form.
+    text_->setTabChangesFocus(true);
     text_->setMinimumHeight(54);
     text_->setMaximumHeight(120);
     text_->setFrameShape(QFrame::NoFrame);

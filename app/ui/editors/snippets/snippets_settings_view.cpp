@@ -12,7 +12,10 @@
 #include <utility>
 
 #include "app/model/settings_model.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
+#include "app/ui/controls/reading_order.h"
+#include "app/ui/controls/row_focus.h"
 #include "app/ui/controls/settings_binder.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/editors/snippets/snippet_row.h"
@@ -61,9 +64,9 @@ SnippetsSettingsView::SnippetsSettingsView(SettingsModel& settings, QWidget* par
     column->addWidget(rowsBox_);
 
     auto* bottom = new QHBoxLayout;
-    auto* add = new QPushButton(symbolIcon("plus"), tr("Add Snippet"), content);
-    add->setObjectName("addSnippet");
-    bottom->addWidget(add);
+    addButton_ = new QPushButton(symbolIcon("plus"), tr("Add Snippet"), content);
+    addButton_->setObjectName("addSnippet");
+    bottom->addWidget(addButton_);
     bottom->addStretch(1);
     auto* note = secondaryText(tr("Use {date}, {time} and {cursor} inside the text."), content);
     // Wraps beside the button rather than widen the page at a large font.
@@ -78,7 +81,7 @@ SnippetsSettingsView::SnippetsSettingsView(SettingsModel& settings, QWidget* par
     layout->addStretch(1);
 
     bindToggle(enabled_, settings_, &SnippetSettings::enabled);
-    connect(add, &QPushButton::clicked, this, &SnippetsSettingsView::addSnippet);
+    connect(addButton_, &QPushButton::clicked, this, &SnippetsSettingsView::addSnippet);
     connect(&settings_, &SettingsModel::changed, this, [this](SettingsKey key) {
         if (key == SettingsKey::snippets) refresh();
     });
@@ -93,6 +96,7 @@ void SnippetsSettingsView::refresh() {
     for (const Snippet& snippet : record.items) ids.push_back(snippet.id);
 
     if (shown != ids) {
+        const RowFocus focus(std::vector<QWidget*>(snippetRows_.begin(), snippetRows_.end()));
         // Later, not now: the row may be the sender of the click that removed its page.
         while (QLayoutItem* item = rows_->takeAt(0)) {
             item->widget()->hide();
@@ -116,11 +120,18 @@ void SnippetsSettingsView::refresh() {
             rows_->addWidget(line);
             snippetRows_.push_back(row);
         }
+        focus.restore(std::vector<QWidget*>(snippetRows_.begin(), snippetRows_.end()), addButton_);
+        followReadingOrder(this);
     }
     const std::set<std::string> repeated = duplicateTriggers(record.items);
     for (std::size_t i = 0; i < record.items.size(); ++i) {
         const Snippet& snippet = record.items[i];
         snippetRows_[i]->setSnippet(snippet, repeated.contains(snippet.trigger));
+        // Two rows may hold the same trigger and text: their place tells them apart.
+        const QString trigger = QString::fromStdString(snippet.trigger);
+        describeAsPartOf(snippetRows_[i], trigger.isEmpty()
+                                              ? tr("Snippet %1").arg(i + 1)
+                                              : tr("Snippet %1, %2").arg(i + 1).arg(trigger));
     }
     emptyText_->setVisible(record.items.empty());
     rowsBox_->setVisible(!record.items.empty());

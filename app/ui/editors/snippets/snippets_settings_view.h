@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace velmora::app {
@@ -41,6 +42,7 @@ class SnippetsSettingsView : public QWidget {
     QLabel* emptyText_;
     QWidget* rowsBox_;
     QVBoxLayout* rows_;
+    QPushButton* addButton_;
     std::vector<SnippetRow*> snippetRows_;
 };
 

@@ -20,7 +20,10 @@
 #include "app/platform/autostart/login_item.h"
 #include "app/platform/notifications/user_notifications.h"
 #include "app/platform/tray/tray_availability.h"
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/card.h"
+#include "app/ui/controls/reading_order.h"
+#include "app/ui/controls/row_focus.h"
 #include "app/ui/editors/vigilon/watched_page_row.h"
 
 namespace velmora::app {
@@ -184,6 +187,8 @@ void VigilonSettingsView::refresh() {
 
     if (shown != idsOf(pages)) {
         // The set of pages changed: rebuild the rows, each followed by a divider.
+        const RowFocus focus(
+            std::vector<QWidget*>(watchedPageRows_.begin(), watchedPageRows_.end()));
         // Later, not now: the row may be the sender of the click that removed its page.
         while (QLayoutItem* item = rows_->takeAt(0)) {
             item->widget()->hide();
@@ -205,11 +210,16 @@ void VigilonSettingsView::refresh() {
             rows_->addWidget(divider(rowsBox_));
             watchedPageRows_.push_back(row);
         }
+        focus.restore(std::vector<QWidget*>(watchedPageRows_.begin(), watchedPageRows_.end()),
+                      newURL_);
+        followReadingOrder(this);
     }
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<std::string>& checking = engine_.checkingID();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         watchedPageRows_[i]->setPage(pages[i], checking == pages[i].id, now);
+        // Every row has the same buttons: its address says whose they are.
+        describeAsPartOf(watchedPageRows_[i], QString::fromStdString(pages[i].url));
     }
     emptyText_->setVisible(pages.empty());
     rowsBox_->setVisible(!pages.empty());

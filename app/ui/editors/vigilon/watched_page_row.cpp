@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/ui/controls/accessible_text.h"
 #include "app/ui/controls/busy_indicator.h"
 #include "app/ui/controls/system_symbols.h"
 #include "app/ui/controls/text_scale.h"
@@ -81,8 +82,8 @@ QToolButton* iconButton(const char* symbol, const QString& accessibleName, QWidg
     // Shown only where the icon theme has no icon for the symbol.
     button->setText(accessibleName);
     button->setAutoRaise(true);
-    button->setToolTip(accessibleName);
     button->setAccessibleName(accessibleName);
+    showNameAsToolTip(button);
     return button;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 namespace velmora::app {
 namespace {
@@ -141,6 +143,34 @@ TEST(CodeEditorTest, TheSameTextWithOtherLineBreaksLeavesCaretAndUndo) {
     }
     editor.startOver(editor.text());
     EXPECT_FALSE(editor.document()->isUndoAvailable());
+}
+
+// Tab is the code's own, so the keyboard needs another way out: Ctrl+Tab forward, Ctrl+Shift+Tab
+// back, as in Qt's own text editors.
+TEST(CodeEditorTest, CtrlTabLeavesForwardAndCtrlShiftTabBack) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* editor = new CodeEditor(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(editor);
+    layout->addWidget(after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    editor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->hasFocus()) << "Tab indents";
+    EXPECT_EQ(editor->text(), "\t");
+
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(after->hasFocus());
+    editor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(editor->text(), "\t") << "leaving types nothing";
 }
 
 }  // namespace

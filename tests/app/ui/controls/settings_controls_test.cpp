@@ -1,6 +1,7 @@
 // The site-list editor and the stepped slider against a real settings model.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +355,55 @@ TEST(ElidingComboBoxTest, AValueTooLongForThePickerEndsInAnEllipsisAndAFittingOn
             EXPECT_LT(picker->fontMetrics().horizontalAdvance(shown), width);
         }
     }
+}
+
+// A listener hears the value the screen shows, after every move and after another client's
+// change: never the slider's step number, never the value before the last one.
+TEST_F(SteppedSliderTest, AListenerHearsTheReadOutAtEveryStep) {
+    EditorWorld world;
+    SteppedSlider* slider = showBrightness(world);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(slider->slider());
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->valueInterface(), nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), "Brightness");
+    const auto expectHeard = [&](const char* readout, double value) {
+        EXPECT_EQ(slider->readout(), readout);
+        EXPECT_EQ(node->text(QAccessible::Value), readout);
+        EXPECT_EQ(node->valueInterface()->currentValue().toDouble(), value);
+        // A description, where there is one, says the same, never the value one step behind.
+        const QString description = node->text(QAccessible::Description);
+        EXPECT_TRUE(description.isEmpty() || description == readout) << description.toStdString();
+    };
+    expectHeard("100%", 100);
+    EXPECT_EQ(node->valueInterface()->minimumValue().toDouble(), 50);
+    EXPECT_EQ(node->valueInterface()->maximumValue().toDouble(), 150);
+    EXPECT_EQ(node->valueInterface()->minimumStepSize().toDouble(), 5);
+
+    struct Step {
+        Qt::Key key;
+        const char* readout;
+        double value;
+    } steps[] = {{Qt::Key_Right, "105%", 105},
+                 {Qt::Key_Right, "110%", 110},
+                 {Qt::Key_Left, "105%", 105},
+                 {Qt::Key_End, "150%", 150}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.readout);
+        QTest::keyClick(slider->slider(), step.key);
+        world.settle();
+        expectHeard(step.readout, step.value);
+    }
+
+    DuskveilSettings changed;
+    changed.brightness = 65;
+    world.storeElsewhere(changed);
+    expectHeard("65%", 65);
+
+    // An assistive technology setting the value moves the slider as the user would.
+    node->valueInterface()->setCurrentValue(80);
+    world.settle();
+    expectHeard("80%", 80);
+    EXPECT_EQ(world.stored<DuskveilSettings>().brightness, 80);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Hidden page elements shown again one selector or one host at a time; the converter's labels.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "app/ui/editors/converter_labels.h"
 #include "app/ui/editors/settings_editors.h"
 #include "app/ui/editors/veilpick_editor.h"
+#include "shared/records/converter_settings.h"
 #include "shared/records/veilpick_settings.h"
 #include "tests/app/ui/editors/editor_actions.h"
 
@@ -137,6 +139,46 @@ TEST(ConverterEditorTest, TheRatesNoteNamesTheServiceOfTheToolPage) {
                                            .arg(host)),
               nullptr)
         << host.toStdString();
+}
+
+// Two segments of which exactly one is chosen: heard as radio buttons, named by their text and
+// by the choice they make, and the arrows move to the other one and choose it, as a radio
+// button's do.
+TEST(ConverterEditorTest, TheUnitSegmentsReadAndBehaveAsRadioButtons) {
+    EditorWorld world;
+    QWidget* editor = world.show(makeConverterEditor);
+    auto* metric = withText<QPushButton>(editor, QString::fromUtf8("Metric (km, kg, °C)"));
+    auto* imperial = withText<QPushButton>(editor, QString::fromUtf8("Imperial (mi, lb, °F)"));
+    ASSERT_NE(metric, nullptr);
+    ASSERT_NE(imperial, nullptr);
+    for (QPushButton* segment : {metric, imperial}) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), QAccessible::RadioButton);
+        EXPECT_EQ(node->text(QAccessible::Name), segment->text());
+        EXPECT_EQ(node->text(QAccessible::Description), "Units");
+        EXPECT_TRUE(node->state().checkable);
+        EXPECT_EQ(bool(node->state().checked), segment->isChecked());
+    }
+    ASSERT_TRUE(metric->isChecked());
+
+    world.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    metric->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(metric, Qt::Key_Right);
+    world.settle();
+    EXPECT_TRUE(imperial->hasFocus());
+    EXPECT_TRUE(imperial->isChecked());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(imperial)->state().checked);
+    EXPECT_EQ(world.stored<ConverterSettings>().unitSystem,
+              ConverterSettings::UnitSystem::imperial);
+
+    // Pressed by an assistive technology, as a click.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(metric);
+    ASSERT_NE(node->actionInterface(), nullptr);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    world.settle();
+    EXPECT_EQ(world.stored<ConverterSettings>().unitSystem, ConverterSettings::UnitSystem::metric);
 }
 
 TEST(ConverterLabelsTest, CurrencyAndTimeZoneLabels) {

@@ -23,6 +23,7 @@
 #include "app/model/settings_model.h"
 #include "app/ui/controls/busy_indicator.h"
 #include "app/ui/controls/status_dot.h"
+#include "app/ui/controls/stepped_slider.h"
 #include "app/ui/dialogs/event_draft_view.h"
 #include "app/ui/dialogs/event_draft_windows.h"
 #include "app/ui/dialogs/message_box_alert_presenter.h"
@@ -113,6 +114,60 @@ void expectEverythingNamed(QObject& root, const std::string& where) {
     }
 }
 
+// What a listener is told apart by: a control's role, name and description.
+QString heardAs(const Heard& node) {
+    return QStringLiteral("%1|%2|%3").arg(int(node.role)).arg(node.name, node.description);
+}
+
+// A person moves through the window with Tab and hears each control: every stop has a name, a
+// list says which list it is, a slider says the value its read-out shows, no two controls
+// sound alike, and no control says its name twice.
+void expectEveryControlToldApart(QWidget& root, const std::string& where) {
+    SCOPED_TRACE(where);
+    for (QWidget* stop : root.findChildren<QWidget*>()) {
+        if ((stop->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !stop->isVisibleTo(&root) ||
+            !stop->isEnabled()) {
+            continue;
+        }
+        // The field inside a compound control (a time field's text) hands its focus to it.
+        if (stop->focusProxy() != nullptr) continue;
+        QWidget* heard = stop;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(heard);
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty())
+            << "a Tab stop without a name: " << heard->metaObject()->className() << " \""
+            << heard->objectName().toStdString() << "\"";
+    }
+
+    std::map<QString, std::string> interactive;
+    for (const Heard& node : walk(root)) {
+        if (node.role == QAccessible::List || node.role == QAccessible::Tree ||
+            node.role == QAccessible::Table) {
+            EXPECT_FALSE(node.name.trimmed().isEmpty())
+                << "a list without a name: " << describe(node);
+        }
+        if (node.role == QAccessible::Slider) {
+            auto* owner =
+                node.object ? qobject_cast<SteppedSlider*>(node.object->parent()) : nullptr;
+            ASSERT_NE(owner, nullptr) << "a slider without a read-out: " << describe(node);
+            QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(node.object);
+            EXPECT_EQ(slider->text(QAccessible::Value), owner->readout())
+                << "a slider heard other than it shows: " << describe(node);
+        }
+        if (!node.name.trimmed().isEmpty()) {
+            EXPECT_NE(node.description.trimmed(), node.name.trimmed())
+                << "heard twice: " << describe(node);
+        }
+        const bool operated =
+            kNamedRoles.contains(node.role) && !node.gap && node.role != QAccessible::ProgressBar &&
+            node.role != QAccessible::Animation && node.role != QAccessible::ToolTip;
+        if (!operated) continue;
+        const auto [met, first] = interactive.emplace(heardAs(node), describe(node));
+        EXPECT_TRUE(first) << "two controls heard alike: " << met->second << " and "
+                           << describe(node);
+    }
+}
+
 // The state symbols that stand for a state by their colour and shape.
 void expectStateSymbolsNamed(QWidget& root, const std::string& where) {
     SCOPED_TRACE(where);
@@ -138,47 +193,6 @@ class AccessibilityTest : public testing::ShellTest {
         browser_.installed = true;
     }
 
-    // Rows in every list, a page being checked and a script selected, so that the controls of
-    // rows are walked as well.
-    void fillIn() {
-        SettingsModel& settings = model().settings();
-        VigilonSettings watched;
-        Vigilon first = Vigilon::withUrl("https://news.example/releases");
-        first.label = "Release notes";
-        watched.items = {first, Vigilon::withUrl("https://shop.example/product")};
-        settings.set(watched);
-        // Its load never finishes, so the first row stays busy.
-        model().monitors().check({first});
-
-        QuillrunSettings scripts;
-        UserScript script;
-        script.code =
-            "// ==UserScript==\n// @name Tidy\n// @match https://a.example/*\n"
-            "// ==/UserScript==\n";
-        scripts.items = {script};
-        settings.set(scripts);
-
-        SnippetSettings snippets;
-        Snippet snippet;
-        snippet.trigger = ";addr";
-        snippet.text = "1 Main Street";
-        snippets.items = {snippet, snippet};
-        settings.set(snippets);
-
-        StillhourSettings stillhour;
-        stillhour.schedules = {FocusSchedule{}};
-        settings.set(stillhour);
-
-        VeilpickSettings veilpick;
-        veilpick.rules = {{"news.example", {"#banner", ".promo"}}};
-        settings.set(veilpick);
-
-        DuskveilSettings duskveil;
-        duskveil.excludedSites = {"docs.example"};
-        duskveil.includedSites = {"docs.example"};
-        settings.set(duskveil);
-    }
-
     void refreshStates() {
         QSignalSpy refreshed(&model().status(), &ExtensionStatusModel::refreshFinished);
         model().status().refresh();
@@ -187,7 +201,7 @@ class AccessibilityTest : public testing::ShellTest {
 };
 
 TEST_F(AccessibilityTest, EveryPageAndTheTrayMenuNameTheirControls) {
-    fillIn();
+    testing::fillInEveryList(model());
     AppShell shell(model(), browser_);
     refreshStates();
     shell.openMainWindow();
@@ -200,6 +214,18 @@ TEST_F(AccessibilityTest, EveryPageAndTheTrayMenuNameTheirControls) {
         QCoreApplication::processEvents();
         expectEverythingNamed(*window, name);
         expectStateSymbolsNamed(*window, name);
+        expectEveryControlToldApart(*window, name);
+        // The page's state symbol says what the sidebar's dot says for the same extension.
+        if (destination.kind() == Destination::Kind::module) {
+            auto* symbol = window->content()->page()->findChild<QLabel*>("statusSymbol");
+            ASSERT_NE(symbol, nullptr);
+            const Module module = destination.tool();
+            const QString said =
+                QAccessible::queryAccessibleInterface(symbol)->text(QAccessible::Name);
+            EXPECT_EQ(said, module == Module::vigilon ? "On in Chromium" : "Off in Chromium")
+                << name;
+            EXPECT_EQ(said, window->findChild<Sidebar*>()->dotFor(module)->text()) << name;
+        }
         for (const Heard& node : walk(*window)) {
             metBusyIndicator |= qobject_cast<BusyIndicator*>(node.object) != nullptr;
         }
@@ -284,6 +310,7 @@ TEST_F(AccessibilityTest, TheEventWindowAndAnAlertNameTheirControls) {
     ASSERT_NE(events.calendarWindow(), nullptr);
     QCoreApplication::processEvents();
     expectEverythingNamed(*events.calendarWindow(), "Add to Calendar");
+    expectEveryControlToldApart(*events.calendarWindow(), "Add to Calendar");
 
     MessageBoxAlertPresenter alerts;
     alerts.present({QStringLiteral("A new version of Velmora is available"),
@@ -297,6 +324,7 @@ TEST_F(AccessibilityTest, TheEventWindowAndAnAlertNameTheirControls) {
     }
     ASSERT_NE(box, nullptr);
     expectEverythingNamed(*box, "alert");
+    expectEveryControlToldApart(*box, "alert");
     box->close();
 }
 

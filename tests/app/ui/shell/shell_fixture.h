@@ -19,6 +19,8 @@
 #include "app/core/app_model/destination.h"
 #include "app/core/catalogue/module.h"
 #include "app/core/watch/page_text_source.h"
+#include "app/core/watch/vigilon_engine.h"
+#include "app/model/settings_model.h"
 #include "app/platform/calendar/vdir_calendar_store.h"
 #include "app/platform/notifications/user_notifications.h"
 #include "counting_content_blocker_reloader.h"
@@ -33,6 +35,7 @@
 #include "shared/app_group.h"
 #include "shared/record_codec.h"
 #include "shared/shared_store.h"
+#include "shared/uuid.h"
 
 namespace velmora::testing {
 
@@ -57,6 +60,51 @@ inline std::vector<std::pair<std::string, app::Destination>> everyPage() {
         pages.push_back({std::string(rawValue(module)), app::Destination::module(module)});
     }
     return pages;
+}
+
+// Rows in every list, a page being checked and a script selected, so that the controls of
+// rows are walked as well. Every list that repeats its controls per row has two rows, the two
+// snippets alike in all but their identity.
+inline void fillInEveryList(app::AppModel& model) {
+    app::SettingsModel& settings = model.settings();
+    VigilonSettings watched;
+    Vigilon first = Vigilon::withUrl("https://news.example/releases");
+    first.label = "Release notes";
+    watched.items = {first, Vigilon::withUrl("https://shop.example/product")};
+    settings.set(watched);
+    // Its load never finishes, so the first row stays busy.
+    model.monitors().check({first});
+
+    QuillrunSettings scripts;
+    UserScript script;
+    script.code =
+        "// ==UserScript==\n// @name Tidy\n// @match https://a.example/*\n"
+        "// ==/UserScript==\n";
+    scripts.items = {script};
+    settings.set(scripts);
+
+    SnippetSettings snippets;
+    Snippet snippet;
+    snippet.trigger = ";addr";
+    snippet.text = "1 Main Street";
+    Snippet twin = snippet;
+    twin.id = newUuidString();
+    snippets.items = {snippet, twin};
+    settings.set(snippets);
+
+    StillhourSettings stillhour;
+    stillhour.schedules = {FocusSchedule{}, FocusSchedule{}};
+    stillhour.sites = {"a.example", "b.example"};
+    settings.set(stillhour);
+
+    VeilpickSettings veilpick;
+    veilpick.rules = {{"news.example", {"#banner", ".promo"}}, {"shop.example", {".promo"}}};
+    settings.set(veilpick);
+
+    DuskveilSettings duskveil;
+    duskveil.excludedSites = {"docs.example"};
+    duskveil.includedSites = {"docs.example"};
+    settings.set(duskveil);
 }
 
 class ShellTest : public ::testing::Test {

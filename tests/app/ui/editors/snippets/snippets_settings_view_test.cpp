@@ -199,5 +199,20 @@ TEST_F(SnippetsEditorTest, TypingKeepsNonBreakingSpacesAndLineSeparatorsElsewher
     EXPECT_EQ(items()[0].text, stored + "!");
 }
 
+// A snippet's text is prose, not code: Tab moves on to the next field and types nothing.
+TEST_F(SnippetsEditorTest, TabLeavesTheTextForTheNextSnippet) {
+    open({snippet("a", ";one", "first"), snippet("b", ";two", "second")});
+    view_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+    text(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text(0), Qt::Key_Tab);
+    EXPECT_TRUE(trigger(1)->hasFocus());
+    EXPECT_EQ(items()[0].text, "first");
+    EXPECT_EQ(text(0)->toPlainText(), "first");
+    QTest::keyClick(trigger(1), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(text(0)->hasFocus());
+    EXPECT_EQ(saves(), 0);
+}
+
 }  // namespace
 }  // namespace velmora::app
