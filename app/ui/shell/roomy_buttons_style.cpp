@@ -19,9 +19,18 @@ QSize RoomyButtonsStyle::sizeFromContents(ContentsType type, const QStyleOption*
 int RoomyButtonsStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                                    const QWidget* widget) const {
     const int value = QProxyStyle::pixelMetric(metric, option, widget);
-    if (metric == PM_ButtonIconSize && widget != nullptr)
+    if (widget == nullptr) return value;
+    switch (metric) {
+    case PM_ButtonIconSize:
+    // A tick box or a radio button beside large text would be a speck.
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
         return scaledToText(value, widget->font());
-    return value;
+    default:
+        return value;
+    }
 }
 
 void RoomyButtonsStyle::useForApplication() {

@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -225,13 +228,25 @@ TEST_F(TrayAndWindowTest, NoNewCommandInTheMenus) {
 }
 
 // A button's symbol stands as tall beside its text at a large font as at the standard one.
-TEST_F(TrayAndWindowTest, ButtonSymbolsGrowWithTheFont) {
+TEST_F(TrayAndWindowTest, ButtonSymbolsAndTickBoxesGrowWithTheFont) {
     shell();  // The app's style.
     for (double points : {9.0, 15.0}) {
         SCOPED_TRACE(points);
         const testing::PinnedApplicationFont font(points);
         QPushButton button(symbolIcon("plus"), "Add Schedule");
         EXPECT_GE(button.iconSize().height(), button.fontMetrics().capHeight() * 3 / 2);
+        QCheckBox tick("Open Velmora at login");
+        QRadioButton choice("Metric");
+        for (QAbstractButton* box : {static_cast<QAbstractButton*>(&tick),
+                                     static_cast<QAbstractButton*>(&choice)}) {
+            SCOPED_TRACE(box->text().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QStyle::SubElement indicator = box == &tick ? QStyle::SE_CheckBoxIndicator
+                                                              : QStyle::SE_RadioButtonIndicator;
+            const QRect drawn = box->style()->subElementRect(indicator, &option, box);
+            EXPECT_GE(drawn.height(), box->fontMetrics().capHeight() * 3 / 2);
+        }
     }
 }
 
