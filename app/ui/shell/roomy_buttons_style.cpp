@@ -21,15 +21,15 @@ int RoomyButtonsStyle::pixelMetric(PixelMetric metric, const QStyleOption* optio
     const int value = QProxyStyle::pixelMetric(metric, option, widget);
     if (widget == nullptr) return value;
     switch (metric) {
-    case PM_ButtonIconSize:
-    // A tick box or a radio button beside large text would be a speck.
-    case PM_IndicatorWidth:
-    case PM_IndicatorHeight:
-    case PM_ExclusiveIndicatorWidth:
-    case PM_ExclusiveIndicatorHeight:
-        return scaledToText(value, widget->font());
-    default:
-        return value;
+        case PM_ButtonIconSize:
+        // A tick box or a radio button beside large text would be a speck.
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return scaledToText(value, widget->font());
+        default:
+            return value;
     }
 }
 
