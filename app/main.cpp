@@ -74,9 +74,11 @@ int main(int argc, char** argv) {
     const bool background = launch.isSet(QStringLiteral("background"));
 
     if (launch.isSet(QStringLiteral("help")) || launch.isSet(QStringLiteral("version"))) {
-        // Printed without the GUI, which needs a display; process() exits.
+        // Printed without the GUI, which needs a display; both exit. Not through process(),
+        // which would refuse Qt's own options (-platform) as unknown: no GUI has taken them yet.
         QCoreApplication core(argc, argv);
-        launch.process(core);
+        if (launch.isSet(QStringLiteral("version"))) launch.showVersion();
+        launch.showHelp();
     }
 
     velmora::app::SingleInstance instance;
