@@ -61,6 +61,8 @@ TEST(AppCommandLineTest, VersionAndHelpAnswerWhateverDisplayTheSessionNames) {
         {{"--help"}, gnomeWayland, "velmora://open/<tool>"},
         {{"-platform", "xcb", "--version"}, {}, "Velmora "},
         {{"--help", "-platform", "wayland"}, gnomeWayland, "velmora://open/<tool>"},
+        {{"--help-all"}, {}, "velmora://open/<tool>"},
+        {{"--help-all", "-platform", "xcb"}, gnomeWayland, "velmora://open/<tool>"},
     };
     for (const Case& c : cases) {
         std::string all;
