@@ -73,10 +73,17 @@ int main(int argc, char** argv) {
     const QUrl address = velmora::app::addressFrom(launch);
     const bool background = launch.isSet(QStringLiteral("background"));
 
-    if (launch.isSet(QStringLiteral("help")) || launch.isSet(QStringLiteral("version"))) {
-        // Printed without the GUI, which needs a display; process() exits.
+    const bool helpAll = launch.isSet(QStringLiteral("help-all"));
+    if (launch.isSet(QStringLiteral("help")) || launch.isSet(QStringLiteral("version")) ||
+        helpAll) {
+        // Printed without the GUI, which needs a display; each exits. Not through process() on
+        // this command line, which would refuse Qt's own options (-platform) as unknown: no GUI
+        // has taken them yet.
         QCoreApplication core(argc, argv);
-        launch.process(core);
+        if (launch.isSet(QStringLiteral("version"))) launch.showVersion();
+        if (!helpAll) launch.showHelp();
+        // Only process() lists Qt's options: those the application object made here knows.
+        launch.process(QStringList{core.arguments().value(0), QStringLiteral("--help-all")});
     }
 
     velmora::app::SingleInstance instance;

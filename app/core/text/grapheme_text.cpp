@@ -14,7 +14,11 @@ qsizetype endOfGraphemes(QStringView text, qsizetype count) {
     if (count <= 0) return 0;
     qsizetype partSize = std::max<qsizetype>(count * 4, 256);
     for (;;) {
-        const QStringView part = text.left(partSize);
+        QStringView part = text.left(partSize);
+        // A pair of UTF-16 units cut in two would read as a lone unit, which stands alone, and
+        // put a boundary before it that the whole text does not have.
+        if (part.size() < text.size() && part.back().isHighSurrogate())
+            part = text.left(partSize + 1);
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
         qsizetype position = 0;
         for (qsizetype taken = 0; taken < count; ++taken) {

@@ -84,6 +84,8 @@ EventDraftView::EventDraftView(EventDraft draft, Done done, QWidget* parent)
         shortened->setObjectName(QStringLiteral("notesShortened"));
         shortened->setWordWrap(true);
         form_->addRow(QString(), shortened);
+        // Tab goes from the notes to the buttons, past the statement: the notes say it too.
+        notes_->setAccessibleDescription(shortened->text());
     }
 
     cancel_ = new QPushButton(tr("Cancel"));

@@ -209,6 +209,12 @@ TEST(EventDraftTest, TitleRules) {
         {"other line breaks split too", "One\u2028Two\u0085Three", "", "One"},
         {"cut at 120 characters, never inside one", repeated(kThumb, 130), "",
          repeated(kThumb, 120)},
+        // 119 characters in 470 units, then the 120th in 9 (a letter and eight accents), whose
+        // skin tone, a pair of units, starts at unit 479: only the first of the pair is inside
+        // the first 480 units the title is sought in.
+        {"a character whose last part is a pair of units keeps it at the cut",
+         "ab" + repeated(kThumb, 117) + "e" + repeated("\u0301", 8) + "\U0001F3FD and more", "",
+         "ab" + repeated(kThumb, 117) + "e" + repeated("\u0301", 8) + "\U0001F3FD"},
         {"empty text takes the page title", "", "Team sync", "Team sync"},
         {"empty text and title give an empty title", "", "", ""},
         {"whitespace-only text is its own source", " \n ", "Page title", ""},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pinned_application_font.h"
@@ -278,6 +280,11 @@ TEST_F(EventDraftViewTest, SaysWhenTheNotesAreShortened) {
                 << "the statement is cut off";
             EXPECT_GT(statement->geometry().top(), notes()->geometry().bottom());
         }
+        // Tab skips the statement; a listener hears it with the notes.
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(notes());
+        ASSERT_NE(heard, nullptr);
+        EXPECT_EQ(heard->text(QAccessible::Description).toStdString(),
+                  statement ? statement->text().toStdString() : std::string());
         QTest::mouseClick(add(), Qt::LeftButton);
         ASSERT_EQ(results_.size(), 1u);
         ASSERT_TRUE(results_[0]);
