@@ -317,7 +317,8 @@ TEST(RelativeDateTest, SaysHowLongAgoInTheLargestFittingUnit) {
 
 TEST_F(VigilonEditorTest, WithoutATrayTheTraySettingSaysSoKeepsItsValueAndFollowsTheTray) {
     const QString noTray =
-        "This desktop has no tray. Everything the tray's menu offers is in the window's menus.";
+        "This desktop has no tray. What the tray's menu offers is in the window: its menus, and "
+        "\"Check All Now\" above.";
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "shown in the tray" : "not shown in the tray");
         preferences_.setShowMenuBarItem(stored);
