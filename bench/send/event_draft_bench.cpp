@@ -14,16 +14,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,24 +33,19 @@
 #include "app/ui/dialogs/event_draft_windows.h"
 #include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
+#include "process_status.h"
 #include "shared/app_group.h"
 #include "shared/send_queue.h"
+#include "silent_notify_center.h"
+#include "temporary_folder.h"
 
 namespace {
 
 using namespace velmora;
 using namespace velmora::app;
+using velmora::testing::SilentNotifyCenter;
 
 constexpr std::chrono::seconds kCaseLimit{180};
-
-class SilentNotifyCenter final : public platform::NotifyCenter {
-  public:
-    void post(std::string_view) override {}
-    std::unique_ptr<platform::NotifyRegistration> observe(std::string, platform::Executor,
-                                                          std::function<void()>) override {
-        return std::make_unique<platform::NotifyRegistration>();
-    }
-};
 
 // Asked once a request's outcome is known.
 class NoNotifications final : public UserNotificationCenter {
@@ -104,25 +96,6 @@ std::string textOf(Kind kind, std::size_t bytes) {
     return text;
 }
 
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-void useHome(const QString& home) {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-        qputenv(name, home.toUtf8() + "/" + name);
-        QDir().mkpath(home + "/" + name);
-    }
-}
-
 // The app's side: takes the queue and shows the window (or adds the reminder); prints
 // "milliseconds kilobytes".
 int show(int argc, char** argv, bool reminder) {
@@ -149,8 +122,8 @@ int show(int argc, char** argv, bool reminder) {
         QApplication::processEvents();
     }
     QApplication::processEvents();
-    const long before = statusKilobytes("VmRSS");
-    resetPeak();
+    const long before = bench::statusKilobytes(getpid(), "VmRSS");
+    bench::resetPeak();
 
     QElapsedTimer clock;
     clock.start();
@@ -161,7 +134,7 @@ int show(int argc, char** argv, bool reminder) {
     }
     const qint64 elapsed = clock.elapsed();
     if (!reminder && (!window || !window->isVisible())) return 3;
-    const long peak = statusKilobytes("VmHWM");
+    const long peak = bench::statusKilobytes(getpid(), "VmHWM");
     std::printf("%lld %ld\n", static_cast<long long>(elapsed), peak - before);
     return 0;
 }
@@ -173,8 +146,8 @@ struct Figures {
 };
 
 Figures runCase(const char* self, const Case& c) {
-    QTemporaryDir home;
-    useHome(home.path());
+    const bench::TemporaryFolder home;
+    bench::useHomeIn(home.path());
     {
         auto shared = platform::openDefaultsSuite(appGroupIdentifier());
         SilentNotifyCenter notifyCenter;

@@ -7,10 +7,7 @@
 //                    nothing differs;
 //   one changed:     as "stored content", with one record changed elsewhere before each reload.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,37 +16,18 @@
 #include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
 #include "shared/shared_store.h"
+#include "silent_notify_center.h"
+#include "temporary_folder.h"
 
 namespace velmora::app {
 namespace {
 
 // Reloads are called directly, so notices need go nowhere.
-class SilentNotifyCenter final : public platform::NotifyCenter {
-  public:
-    void post(std::string_view) override {}
-    std::unique_ptr<platform::NotifyRegistration> observe(std::string, platform::Executor,
-                                                          std::function<void()>) override {
-        return std::make_unique<platform::NotifyRegistration>();
-    }
-};
+using velmora::testing::SilentNotifyCenter;
 
 class NoReload final : public ContentBlockerReloader {
   public:
     void reloadContentBlocker(std::string_view) override {}
-};
-
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
 };
 
 template <class T>
@@ -98,8 +76,8 @@ void storeContent(SharedStore& s) {
 }
 
 void runReloads(benchmark::State& state, void (*fill)(SharedStore&), bool changeOne) {
-    Folder folder;
-    auto database = platform::openDefaultsDatabase(folder.path + "/defaults.sqlite3");
+    const bench::TemporaryFolder folder;
+    auto database = platform::openDefaultsDatabase(folder.path() + "/defaults.sqlite3");
     if (!database) {
         state.SkipWithError("no database");
         return;

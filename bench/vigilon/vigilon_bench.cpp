@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,12 +30,17 @@
 #include "app/platform/workspace/workspace.h"
 #include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
+#include "process_status.h"
 #include "shared/shared_store.h"
+#include "silent_notify_center.h"
+#include "temporary_folder.h"
 
 namespace {
 
 using namespace velmora;
 using namespace velmora::app;
+using velmora::bench::statusKilobytes;
+using velmora::testing::SilentNotifyCenter;
 
 constexpr int kPages = 20;
 
@@ -91,15 +95,6 @@ class PageServer : public QObject {
     QTcpServer server_;
 };
 
-class SilentNotifyCenter final : public platform::NotifyCenter {
-  public:
-    void post(std::string_view) override {}
-    std::unique_ptr<platform::NotifyRegistration> observe(std::string, platform::Executor,
-                                                          std::function<void()>) override {
-        return std::make_unique<platform::NotifyRegistration>();
-    }
-};
-
 class NoReload final : public ContentBlockerReloader {
   public:
     void reloadContentBlocker(std::string_view) override {}
@@ -115,16 +110,6 @@ class NoWorkspace final : public Workspace {
   public:
     bool open(const QUrl&) override { return false; }
 };
-
-// A figure from /proc/<pid>/status, in kB; 0 when it cannot be read.
-long statusKilobytes(long pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return 0;
-}
 
 // The process's proportional share of the memory it uses now, in kB: shared pages count once
 // across the processes that share them.
@@ -197,11 +182,8 @@ double mebibytes(long kilobytes) { return kilobytes / 1024.0; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-        qputenv(name, home.path().toUtf8() + "/" + name);
-        QDir().mkpath(home.path() + "/" + name);
-    }
+    const bench::TemporaryFolder home;
+    bench::useHomeIn(home.path());
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,10 +1,6 @@
 #include "platform/durable_file.h"
 
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,13 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "small_tmpfs.h"
+#include "syscall_failures.h"
 #include "temporary_home.h"
 
 namespace velmora::platform {
@@ -81,13 +77,8 @@ TEST(DurableFileTest, FailuresLinkNothingAndLeaveNoTemporary) {
     }
 }
 
-#if defined(__x86_64__)
-constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
-#else
-constexpr std::uint32_t kAuditArch = 0;
-#endif
+// renameat2(olddirfd, oldpath, newdirfd, newpath, flags)
+constexpr int kRenameFlagsArgument = 4;
 
 // What the file system answers instead of doing the work; 0: it does the work.
 struct FileSystemAnswers {
@@ -101,42 +92,22 @@ struct FileSystemAnswers {
 // neither), and syncs fail as on a disk that cannot write what it took into its cache. False
 // when the kernel does not take the filter.
 bool answerLikeFileSystem(FileSystemAnswers answers) {
-    if (kAuditArch == 0) return false;
-    const auto fail = [](int error) {
-        return static_cast<std::uint32_t>(SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA));
-    };
-    std::vector<sock_filter> program = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-    };
+    std::vector<testing::SyscallFailure> failures;
     if (answers.link != 0) {
 #ifdef __NR_link
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_link, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.link)));
+        failures.push_back({__NR_link, answers.link});
 #endif
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.link)));
+        failures.push_back({__NR_linkat, answers.link});
     }
     if (answers.sync != 0) {
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.sync)));
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.sync)));
+        failures.push_back({__NR_fsync, answers.sync});
+        failures.push_back({__NR_fdatasync, answers.sync});
     }
     if (answers.renameNoReplace != 0) {
         // Only renames with flags: a plain rename may be made through the same call.
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 4));
-        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 4 * 8));
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, fail(answers.renameNoReplace)));
+        failures.push_back({__NR_renameat2, answers.renameNoReplace, kRenameFlagsArgument});
     }
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+    return testing::failSyscalls(failures);
 }
 
 // writeNewFileDurably's result in a child process whose file system answers so; -1 when the

@@ -12,19 +12,12 @@
 #include "platform/notify_center.h"
 #include "platform/sqlite_defaults_store.h"
 #include "shared/send_queue.h"
+#include "silent_notify_center.h"
 
 namespace {
 
 using namespace velmora;
-
-class SilentNotifyCenter final : public platform::NotifyCenter {
-  public:
-    void post(std::string_view) override {}
-    std::unique_ptr<platform::NotifyRegistration> observe(std::string, platform::Executor,
-                                                          std::function<void()>) override {
-        return std::make_unique<platform::NotifyRegistration>();
-    }
-};
+using velmora::testing::SilentNotifyCenter;
 
 int enqueue(SendQueue& queue, const std::string& tag, int count) {
     for (int i = 0; i < count; ++i) {

@@ -72,6 +72,27 @@ struct UserFolders {
     }
 };
 
+// A user whose one browser is Chromium, with the profiles read from their home.
+struct ChromiumUser {
+    UserFolders setup;
+    FakeBrowsers browsers;
+    std::string chromium = browsers.install("chromium");
+    BrowserProfiles profiles{setup.home.roots(), [](const std::string&) {}};
+
+    // The extension is in the second profile, turned off.
+    void holdTheExtensionOff() {
+        setup.home.put(".config/chromium/Local State", "chromium-local-state.json");
+        setup.home.put(".config/chromium/Default/Preferences", "chromium-preferences-absent.json");
+        setup.home.put(".config/chromium/Profile 1/Preferences", "chromium-preferences-off.json");
+    }
+
+    LinuxBrowserIntegration integration(ExtensionIdentifierTable ids = kIds,
+                                        ExtensionTitleTable titles = kTitles) {
+        return LinuxBrowserIntegration(profiles, std::move(ids), std::move(titles),
+                                       {setup.mimeapps}, setup.pages);
+    }
+};
+
 TEST(BrowserIntegrationTest, StartsTheBrowserThatHoldsTheExtensionElseTheUsersElseAnyKnownOne) {
     enum Holder {
         none,
@@ -190,20 +211,15 @@ TEST(BrowserIntegrationTest, StartsTheBrowserThatHoldsTheExtensionElseTheUsersEl
 // Started for real: the fake browser gets the arguments exactly, spaces and all, with no shell
 // in between, and the app does not wait for it.
 TEST(BrowserIntegrationTest, ShowingSettingsStartsTheBrowserWithThatArgumentVector) {
-    UserFolders setup;
-    FakeBrowsers browsers;
-    const std::string chromium = browsers.install("chromium");
-    setup.home.put(".config/chromium/Local State", "chromium-local-state.json");
-    setup.home.put(".config/chromium/Default/Preferences", "chromium-preferences-absent.json");
-    setup.home.put(".config/chromium/Profile 1/Preferences", "chromium-preferences-off.json");
-    BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-    LinuxBrowserIntegration integration(profiles, kIds, kTitles, {setup.mimeapps}, setup.pages);
+    ChromiumUser user;
+    user.holdTheExtensionOff();
+    LinuxBrowserIntegration integration = user.integration();
 
     const auto expected = integration.commandFor(kFixtureBundle);
     ASSERT_TRUE(expected);
     integration.showExtensionSettings(kFixtureBundle);
 
-    const std::string record = chromium + ".args";
+    const std::string record = user.chromium + ".args";
     for (int wait = 0; wait < 1000 && !fs::exists(record); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -223,12 +239,9 @@ TEST(BrowserIntegrationTest, ThePageForAnExtensionWithoutAChromiumIdLeadsToTheWh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UserFolders setup;
-        FakeBrowsers browsers;
-        browsers.install("chromium");
-        BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-        LinuxBrowserIntegration integration(profiles, {{kFixtureBundle, {c.chromiumId, "x@y"}}},
-                                            kTitles, {setup.mimeapps}, setup.pages);
+        ChromiumUser user;
+        LinuxBrowserIntegration integration =
+            user.integration({{kFixtureBundle, {c.chromiumId, "x@y"}}});
         const auto command = integration.commandFor(kFixtureBundle);
         ASSERT_TRUE(command);
         ASSERT_EQ(command->size(), 2u);
@@ -250,18 +263,14 @@ TEST(BrowserIntegrationTest, ThePageNamesTheExtensionAsTheAppsPagesDo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UserFolders setup;
-        FakeBrowsers browsers;
-        browsers.install("chromium");
-        BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
+        ChromiumUser user;
         const std::string relaypost = "com.quornest.velmora.Relaypost";
-        LinuxBrowserIntegration integration(profiles,
-                                            {{relaypost, {testing::kFixtureChromiumId, ""}}},
-                                            c.titles, {setup.mimeapps}, setup.pages);
+        LinuxBrowserIntegration integration =
+            user.integration({{relaypost, {testing::kFixtureChromiumId, ""}}}, c.titles);
         const auto command = integration.commandFor(relaypost);
         ASSERT_TRUE(command);
         ASSERT_EQ(command->size(), 2u);
-        EXPECT_EQ(command->back(), "file://" + setup.pages + "/extension-Relaypost.html");
+        EXPECT_EQ(command->back(), "file://" + user.setup.pages + "/extension-Relaypost.html");
         const std::string page = readAll(command->back().substr(7));
         EXPECT_NE(page.find("<h1>" + c.title + " in Chromium</h1>"), std::string::npos) << page;
         EXPECT_NE(page.find("turn " + c.title + " on or off"), std::string::npos) << page;
@@ -274,15 +283,10 @@ TEST(BrowserIntegrationTest, ThePageNamesTheExtensionAsTheAppsPagesDo) {
 // The button must not do nothing: where our page cannot be written (a file stands where its
 // folder belongs), the browser still opens, in the profile that holds the extension.
 TEST(BrowserIntegrationTest, WithoutItsPageTheBrowserStillOpensInThatProfile) {
-    UserFolders setup;
-    FakeBrowsers browsers;
-    browsers.install("chromium");
-    setup.home.put(".config/chromium/Local State", "chromium-local-state.json");
-    setup.home.put(".config/chromium/Default/Preferences", "chromium-preferences-absent.json");
-    setup.home.put(".config/chromium/Profile 1/Preferences", "chromium-preferences-off.json");
-    setup.home.write("cache", "a file where the cache folder belongs\n");
-    BrowserProfiles profiles(setup.home.roots(), [](const std::string&) {});
-    LinuxBrowserIntegration integration(profiles, kIds, kTitles, {setup.mimeapps}, setup.pages);
+    ChromiumUser user;
+    user.holdTheExtensionOff();
+    user.setup.home.write("cache", "a file where the cache folder belongs\n");
+    LinuxBrowserIntegration integration = user.integration();
 
     const auto command = integration.commandFor(kFixtureBundle);
     ASSERT_TRUE(command);

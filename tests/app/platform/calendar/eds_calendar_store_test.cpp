@@ -294,18 +294,22 @@ TEST_F(EdsCalendarStoreTest, AllDayEventIsADateEndingTheNextDay) {
     }
 }
 
+// The calendar factory gone while a store or a connection still leads to it, and the kind of
+// item saved after.
+struct FactoryGone {
+    const char* name;
+    int signal;
+    EdsCollection collection;
+};
+constexpr FactoryGone kFactoryGoneCases[] = {
+    {"factory killed, reminder", SIGKILL, EdsCollection::taskList},
+    {"factory ended, event", SIGTERM, EdsCollection::calendar},
+};
+
+// The store kept its connection to the factory that was gone, and the first save after it failed
+// with the bus's own words and was lost.
 TEST_F(EdsCalendarStoreTest, SaveAfterTheServerRestartedIsNotLost) {
-    struct Case {
-        const char* name;
-        int signal;
-        EdsCollection collection;
-    } cases[] = {
-        // The store kept its connection to the factory that was gone, and the first save after
-        // it failed with the bus's own words and was lost.
-        {"factory killed, reminder", SIGKILL, EdsCollection::taskList},
-        {"factory ended, event", SIGTERM, EdsCollection::calendar},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kFactoryGoneCases) {
         SCOPED_TRACE(c.name);
         auto calendar = store();
         const auto saveOne = [&](const std::string& title) {
@@ -340,15 +344,7 @@ EdsSaveResult saveThrough(EdsConnection& connection, const EdsItem& item) {
 }
 
 TEST_F(EdsCalendarStoreTest, RetryOfAnItemTheLostTryStoredIsSaved) {
-    struct Case {
-        const char* name;
-        int signal;
-        EdsCollection collection;
-    } cases[] = {
-        {"factory killed, reminder", SIGKILL, EdsCollection::taskList},
-        {"factory ended, event", SIGTERM, EdsCollection::calendar},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kFactoryGoneCases) {
         SCOPED_TRACE(c.name);
         const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         const std::string title = uniqueTitle(std::string("Stored before lost: ") + c.name);

@@ -18,51 +18,29 @@ DisplaySession gnomeOnWayland() {
 }
 
 TEST(QtPlatformChoiceTest, GnomeOnWaylandGoesThroughXwaylandUnlessTheUserChose) {
-    struct Case {
+    // Each case is GNOME on Wayland with one thing changed.
+    const struct {
         const char* name;
-        DisplaySession session;
+        void (*change)(DisplaySession&);
         std::string plugins;
+    } cases[] = {
+        {"GNOME on Wayland", [](DisplaySession&) {}, "xcb;wayland"},
+        {"a desktop derived from GNOME",
+         [](DisplaySession& s) { s.currentDesktop = "ubuntu:GNOME"; }, "xcb;wayland"},
+        {"no session type, a Wayland display", [](DisplaySession& s) { s.sessionType.clear(); },
+         "xcb;wayland"},
+        {"the user chose Wayland", [](DisplaySession& s) { s.qtPlatformVariable = "wayland"; }, ""},
+        {"a platform on the command line",
+         [](DisplaySession& s) { s.platformArgumentGiven = true; }, ""},
+        {"no Xwayland", [](DisplaySession& s) { s.x11Display.clear(); }, ""},
+        {"another desktop on Wayland", [](DisplaySession& s) { s.currentDesktop = "KDE"; }, ""},
+        {"GNOME on X11", [](DisplaySession& s) { s.sessionType = "x11"; }, ""},
     };
-    std::vector<Case> cases;
-    cases.push_back({"GNOME on Wayland", gnomeOnWayland(), "xcb;wayland"});
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.currentDesktop = "ubuntu:GNOME";
-        cases.push_back({"a desktop derived from GNOME", s, "xcb;wayland"});
-    }
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.sessionType.clear();
-        cases.push_back({"no session type, a Wayland display", s, "xcb;wayland"});
-    }
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.qtPlatformVariable = "wayland";
-        cases.push_back({"the user chose Wayland", s, ""});
-    }
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.platformArgumentGiven = true;
-        cases.push_back({"a platform on the command line", s, ""});
-    }
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.x11Display.clear();
-        cases.push_back({"no Xwayland", s, ""});
-    }
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.currentDesktop = "KDE";
-        cases.push_back({"another desktop on Wayland", s, ""});
-    }
-    {
-        DisplaySession s = gnomeOnWayland();
-        s.sessionType = "x11";
-        cases.push_back({"GNOME on X11", s, ""});
-    }
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(preferredQtPlatform(c.session), c.plugins);
+        DisplaySession session = gnomeOnWayland();
+        c.change(session);
+        EXPECT_EQ(preferredQtPlatform(session), c.plugins);
     }
 }
 

@@ -29,18 +29,12 @@
 #include "shared/json.h"
 #include "shared/send_queue.h"
 #include "shared/shared_store.h"
+#include "silent_notify_center.h"
 
 namespace velmora::nativehost {
 namespace {
 
-class SilentNotifyCenter final : public platform::NotifyCenter {
-  public:
-    void post(std::string_view) override {}
-    std::unique_ptr<platform::NotifyRegistration> observe(std::string, platform::Executor,
-                                                          std::function<void()>) override {
-        return nullptr;
-    }
-};
+using velmora::testing::SilentNotifyCenter;
 
 class InertDesktop final : public Desktop {
   public:
