@@ -205,8 +205,12 @@ Status appendChunk(std::string_view token, std::string_view bytes) {
         cut = ::ftruncate(open.part.get(), open.size);
     } while (cut != 0 && errno == EINTR);
     if (cut != 0) {
-        ::renameat(open.folder.get(), transferFileName(open.token, kPartSuffix).c_str(),
-                   open.folder.get(), transferFileName(open.token, kBrokenSuffix).c_str());
+        const std::string part = transferFileName(open.token, kPartSuffix);
+        if (::renameat(open.folder.get(), part.c_str(), open.folder.get(),
+                       transferFileName(open.token, kBrokenSuffix).c_str()) != 0) {
+            // Without its broken mark the transfer must not be found at all.
+            ::unlinkat(open.folder.get(), part.c_str(), 0);
+        }
     }
     return HandlerError::fromErrno("Could not write the transfer file", error);
 }

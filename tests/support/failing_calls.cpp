@@ -28,6 +28,8 @@ struct Named {
 // The calls and errors the tests ask for; more can join as tests need them.
 constexpr Named kCalls[] = {
     {"ftruncate", __NR_ftruncate},
+    {"renameat", __NR_renameat},
+    {"renameat2", __NR_renameat2},
 };
 constexpr Named kErrors[] = {
     {"EIO", EIO},

@@ -440,21 +440,36 @@ TEST_F(FullDiskTransferTest, ATransferWhoseFailedChunkCannotBeUndoneIsRefused) {
         kNoFilterStatus) {
         GTEST_SKIP() << "the kernel takes no system call filter here";
     }
-    options_.launcher = {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "--"};
-    HostProcess host(HostTree::shared().executable(), options_);
-    const std::string token = begin(host, "broken.bin");
-    ASSERT_EQ(chunk(host, token, randomBytes(100'000, 6)), kChunkTaken);
-    fillLeaving(10);
-    EXPECT_EQ(chunk(host, token, randomBytes(100'000, 7)).dump(), kFullDiskReply);
-    makeRoom();
     const Json broken = {
         {"ok", false},
         {"error", "The file transfer is broken: a failed chunk could not be taken back out of it"}};
-    EXPECT_EQ(chunk(host, token, "more").dump(), broken.dump());
-    EXPECT_EQ(end(host, token).dump(), broken.dump());
-    EXPECT_FALSE(fs::exists(downloads_ / "broken.bin"));
-    host.closeInput();
-    EXPECT_EQ(host.wait(), 0);
+    const Json unknown = {{"ok", false}, {"error", "Unknown or expired file token"}};
+    const struct {
+        const char* name;
+        std::vector<std::string> launcher;
+        Json refusal;
+    } cases[] = {
+        {"the file cannot be cut back", {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "--"}, broken},
+        // Nor marked broken: then it is no transfer any more.
+        {"nor marked broken",
+         {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "renameat=EIO", "renameat2=EIO", "--"},
+         unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options_.launcher = c.launcher;
+        HostProcess host(HostTree::shared().executable(), options_);
+        const std::string token = begin(host, "broken.bin");
+        ASSERT_EQ(chunk(host, token, randomBytes(100'000, 6)), kChunkTaken);
+        fillLeaving(10);
+        EXPECT_EQ(chunk(host, token, randomBytes(100'000, 7)).dump(), kFullDiskReply);
+        makeRoom();
+        EXPECT_EQ(chunk(host, token, "more").dump(), c.refusal.dump());
+        EXPECT_EQ(end(host, token).dump(), c.refusal.dump());
+        EXPECT_FALSE(fs::exists(downloads_ / "broken.bin"));
+        host.closeInput();
+        EXPECT_EQ(host.wait(), 0);
+    }
 }
 
 TEST_F(TransferTest, PurgesStaleTransfersAsAWhole) {
