@@ -449,7 +449,9 @@ TEST_F(FullDiskTransferTest, ATransferWhoseFailedChunkCannotBeUndoneIsRefused) {
         std::vector<std::string> launcher;
         Json refusal;
     } cases[] = {
-        {"the file cannot be cut back", {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "--"}, broken},
+        {"the file cannot be cut back",
+         {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "--"},
+         broken},
         // Nor marked broken: then it is no transfer any more.
         {"nor marked broken",
          {VELMORA_TEST_FAILING_CALLS, "ftruncate=EIO", "renameat=EIO", "renameat2=EIO", "--"},
