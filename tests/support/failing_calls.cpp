@@ -20,6 +20,9 @@
 
 namespace {
 
+// A call this architecture does not have: nothing can make it, so there is nothing to fail.
+constexpr int kNotOnThisMachine = -2;
+
 struct Named {
     std::string_view name;
     int value;
@@ -28,7 +31,11 @@ struct Named {
 // The calls and errors the tests ask for; more can join as tests need them.
 constexpr Named kCalls[] = {
     {"ftruncate", __NR_ftruncate},
+#ifdef __NR_renameat
     {"renameat", __NR_renameat},
+#else
+    {"renameat", kNotOnThisMachine},
+#endif
     {"renameat2", __NR_renameat2},
 };
 constexpr Named kErrors[] = {
@@ -54,11 +61,11 @@ int main(int argc, char** argv) {
         const int call = lookUp(kCalls, rule.substr(0, equals));
         const int error =
             equals == std::string_view::npos ? -1 : lookUp(kErrors, rule.substr(equals + 1));
-        if (call < 0 || error < 0) {
+        if ((call < 0 && call != kNotOnThisMachine) || error < 0) {
             std::fprintf(stderr, "velmora_failing_calls: unknown rule %s\n", argv[at]);
             return 2;
         }
-        failures.push_back({call, error});
+        if (call != kNotOnThisMachine) failures.push_back({call, error});
     }
     if (at + 1 >= argc) {
         std::fprintf(stderr,
