@@ -51,8 +51,11 @@ function(velmora_install_ends)
                  ${CMAKE_BINARY_DIR}/install-end.cmake @ONLY)
 
   # The uninstaller outlives the build tree, so it carries the code it shares with the install.
-  file(READ ${PROJECT_SOURCE_DIR}/resources/desktop-entry/desktop_database.cmake
-       velmora_desktop_database_code)
+  set(database_code ${PROJECT_SOURCE_DIR}/resources/desktop-entry/desktop_database.cmake)
+  set(record_code ${VELMORA_INSTALL_SCRIPTS_DIR}/install_record.cmake)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${database_code} ${record_code})
+  file(READ ${database_code} velmora_desktop_database_code)
+  file(READ ${record_code} velmora_install_record_code)
   configure_file(${VELMORA_INSTALL_SCRIPTS_DIR}/uninstall.cmake.in
                  ${CMAKE_BINARY_DIR}/uninstall.cmake @ONLY)
 endfunction()

@@ -2,7 +2,6 @@
 // and the uninstaller that the install leaves there.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +11,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "configured_firefox_id.h"
 #include "shared/json.h"
 #include "temporary_home.h"
-#include "velmora/build_config.h"
 
 namespace velmora {
 namespace {
@@ -66,16 +65,6 @@ int uninstall(const fs::path& home) {
 
 fs::path newHome() { return testing::makeTemporaryFolder("home"); }
 
-// Whether this build was configured with a Firefox ID for the host's extension.
-bool hasFirefoxId(const std::string& host) {
-    for (const auto& row : build::kExtensionIdentifiers) {
-        std::string name = row.name;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == host) return row.firefox[0] != '\0';
-    }
-    return false;
-}
-
 // The browsers' manifests under `home`, with the extension each lets in; an extension without a
 // Firefox ID has none for Firefox.
 struct Manifest {
@@ -92,7 +81,8 @@ std::vector<Manifest> manifests(const fs::path& home) {
     for (const auto& [folder, key] : folders) {
         for (const std::string host : kHosts) {
             const fs::path path = home / folder / ("com.quornest.velmora." + host + ".json");
-            if (std::string(key) == "allowed_extensions" && !hasFirefoxId(host)) {
+            if (std::string(key) == "allowed_extensions" &&
+                testing::configuredFirefoxId(host).empty()) {
                 EXPECT_FALSE(fs::exists(path)) << path;
                 continue;
             }

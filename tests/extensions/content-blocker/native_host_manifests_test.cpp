@@ -1,31 +1,22 @@
 // The browsers' host manifests that the build tree holds for the five native helpers.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 
+#include "configured_firefox_id.h"
 #include "shared/json.h"
 #include "temporary_home.h"
-#include "velmora/build_config.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kHosts[] = {"reelsweep", "relaypost", "hueprobe", "veilpick", "converter"};
 
-// The Firefox ID this build was configured with for the host's extension; empty for none.
-std::string configuredFirefoxId(const std::string& host) {
-    for (const auto& row : build::kExtensionIdentifiers) {
-        std::string name = row.name;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == host) return row.firefox;
-    }
-    return {};
-}
+using testing::configuredFirefoxId;
 
 std::optional<Json> readManifest(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
