@@ -34,13 +34,6 @@ qsizetype endOfGraphemes(QStringView text, qsizetype count) {
 
 }  // namespace
 
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0) ++count;
-    return count;
-}
-
 QString firstGraphemes(QStringView text, qsizetype count) {
     return text.left(endOfGraphemes(text, count)).toString();
 }

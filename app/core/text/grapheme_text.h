@@ -7,8 +7,6 @@
 
 namespace velmora::app {
 
-qsizetype graphemeCount(const QString& text);
-
 // The first `count` characters of `text`; all of it when it has no more. Reads the text only as
 // far as those characters reach, so that a short cut of a long text costs little.
 QString firstGraphemes(QStringView text, qsizetype count);

@@ -13,11 +13,10 @@ const QString kStatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWat
 }  // namespace
 
 SystemTrayAvailability::SystemTrayAvailability(QObject* parent)
-    : TrayAvailability(parent),
-      watcher_(new QDBusServiceWatcher(kStatusNotifierWatcher, QDBusConnection::sessionBus(),
-                                       QDBusServiceWatcher::WatchForOwnerChange, this)),
-      available_(QSystemTrayIcon::isSystemTrayAvailable()) {
-    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+    : TrayAvailability(parent), available_(QSystemTrayIcon::isSystemTrayAvailable()) {
+    auto* watcher = new QDBusServiceWatcher(kStatusNotifierWatcher, QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             &SystemTrayAvailability::recheck);
 }
 

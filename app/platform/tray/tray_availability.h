@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-class QDBusServiceWatcher;
-
 namespace velmora::app {
 
 class TrayAvailability : public QObject {
@@ -30,7 +28,6 @@ class SystemTrayAvailability : public TrayAvailability {
   private:
     void recheck();
 
-    QDBusServiceWatcher* watcher_;
     bool available_;
 };
 
