@@ -85,7 +85,7 @@ void SendProcessor::processPending() {
 }
 
 void SendProcessor::putBackUnanswered() {
-    // A second quit while the first one waits: the first one goes on at once.
+    // A second call while the first one waits: the first one goes on at once.
     if (saveWait_) {
         saveWait_->quit();
         return;

@@ -46,7 +46,7 @@ class SendProcessor : public QObject {
     void processPending();
 
     // For the app's quit, when nobody is left to answer. Waits, at most kSaveWaitAtQuit, for the
-    // saves under way to answer (a second quit ends the wait early), then puts the requests
+    // saves under way to answer (a second call ends the wait early), then puts the requests
     // taken from the queue that still wait for the user (the access question or the event's
     // confirmation window is not answered yet) or for their save back at the head of the queue,
     // in the order they were taken, so that the app's next start handles them; whatever is
