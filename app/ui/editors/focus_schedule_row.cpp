@@ -159,7 +159,7 @@ void FocusScheduleRow::showDay(QToolButton* button, bool selected) {
     const QColor text = selected ? QColor(Qt::white) : palette.color(QPalette::WindowText);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px;"
                                          " background: %2; color: %3; }")
-                              .arg(kDayButtonSize / 2)
+                              .arg(button->height() / 2)
                               .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb)));
 }
 

@@ -1,6 +1,6 @@
 // The desktop's own widget style, with room between a push button's text and its border where
-// the style leaves almost none, and buttons' symbols and tick boxes as large beside their text as the
-// font asks.
+// the style leaves almost none, and buttons' symbols and tick boxes as large beside their text as
+// the font asks.
 #pragma once
 
 #include <QProxyStyle>

@@ -128,9 +128,10 @@ VigilonSettingsView::VigilonSettingsView(SettingsModel& settings, VigilonEngine&
     showMenuBarItem_ = new QCheckBox(tr("Show Velmora in the tray"), keep);
     showMenuBarItem_->setObjectName("showMenuBarItem");
     showMenuBarItem_->setChecked(preferences_.showMenuBarItem());
-    noTray_ = secondaryText(tr("This desktop has no tray. What the tray's menu offers is in the window: "
-                               "its menus, and \"Check All Now\" above."),
-                            keep, 0.95);
+    noTray_ =
+        secondaryText(tr("This desktop has no tray. What the tray's menu offers is in the window: "
+                         "its menus, and \"Check All Now\" above."),
+                      keep, 0.95);
     noTray_->setObjectName("noTray");
     openAtLogin_ = new QCheckBox(tr("Open Velmora at login"), keep);
     openAtLogin_->setObjectName("openAtLogin");

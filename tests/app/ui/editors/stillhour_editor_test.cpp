@@ -2,17 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QImage>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/ui/editors/focus_schedule_row.h"
 #include "app/ui/editors/stillhour_editor.h"
+#include "pinned_application_font.h"
 #include "shared/records/stillhour_settings.h"
 #include "tests/app/ui/editors/editor_actions.h"
 
@@ -177,6 +180,27 @@ TEST(FocusScheduleRowTest, TheRowsButtonsFollowTheLocale) {
     EXPECT_EQ(buttons.front()->text(), kBritain.dayName(Qt::Monday, QLocale::NarrowFormat));
     EXPECT_TRUE(buttons.back()->isChecked()) << "day 0 is Sunday";
     EXPECT_FALSE(buttons.front()->isChecked());
+}
+
+// A day is a circle at any font size: where the corner of its square lies outside the circle,
+// the row's own background shows, as in the very corner.
+TEST(FocusScheduleRowTest, TheDaysStayCirclesAtALargeFont) {
+    for (double points : {9.0, 15.0}) {
+        SCOPED_TRACE(points);
+        const PinnedApplicationFont font(points);
+        EditorWorld world;
+        world.storeBefore(withSchedules({schedule("A", {0})}));
+        StillhourEditor* editor = showEditor(world);
+        ASSERT_EQ(editor->rows().size(), 1u);
+        QToolButton* sunday = dayButton(editor->rows()[0], 0);
+        ASSERT_TRUE(sunday->isChecked());
+        const QImage drawn = sunday->parentWidget()->grab(sunday->geometry()).toImage();
+        // Just outside the circle, on the square's diagonal.
+        const double radius = drawn.width() / 2.0;
+        const int outside = int(radius - radius / std::sqrt(2.0)) - 1;
+        ASSERT_GT(outside, 0);
+        EXPECT_EQ(drawn.pixel(outside, outside), drawn.pixel(0, 0));
+    }
 }
 
 TEST(FocusScheduleRowTest, InTheCLocaleDaysReadAsLettersAndTheEndWithoutSeconds) {

@@ -100,6 +100,21 @@ class KeyboardTest : public testing::ShellTest {
         return found.front();
     }
 
+    // A change that clicks the first of the page's controls called `name`.
+    template <class W>
+    std::function<void()> clickFirst(const char* name) {
+        return [this, name] {
+            if (auto* w = first<W>(name)) w->click();
+        };
+    }
+
+    // Another process stores `record`; the app loads its settings again.
+    template <class T>
+    void reloadWith(const T& record) {
+        storeQuietly(record);
+        model().settings().reload();
+    }
+
     // Presses Tab from the sidebar until the focus comes back to it, as a person does (the
     // code editor keeps Tab for its code, so there Ctrl+Tab); every stop on the way. A field
     // that Tab types into, or does not leave, is a trap.
@@ -202,32 +217,21 @@ TEST_F(KeyboardTest, TabFollowsThePageAfterRowsComeGoOrAreLoadedAgain) {
              QTest::keyClicks(field, "https://new.example/");
              QTest::keyClick(field, Qt::Key_Return);
          }},
-        {"a watched page removed", Module::vigilon,
-         [this] {
-             if (auto* w = first<QToolButton>("stopWatching")) w->click();
-         }},
+        {"a watched page removed", Module::vigilon, clickFirst<QToolButton>("stopWatching")},
         {"watched pages loaded again", Module::vigilon,
          [this] {
              VigilonSettings pages;
              pages.items = {Vigilon::withUrl("https://a.example/"),
                             Vigilon::withUrl("https://b.example/")};
-             storeQuietly(pages);
-             model().settings().reload();
+             reloadWith(pages);
          }},
-        {"a schedule added", Module::stillhour,
-         [this] {
-             if (auto* w = first<QPushButton>("addSchedule")) w->click();
-         }},
-        {"a schedule deleted", Module::stillhour,
-         [this] {
-             if (auto* w = first<QToolButton>("deleteSchedule")) w->click();
-         }},
+        {"a schedule added", Module::stillhour, clickFirst<QPushButton>("addSchedule")},
+        {"a schedule deleted", Module::stillhour, clickFirst<QToolButton>("deleteSchedule")},
         {"schedules loaded again", Module::stillhour,
          [this] {
              StillhourSettings stillhour = model().settings().get<StillhourSettings>();
              stillhour.schedules = {FocusSchedule{}, FocusSchedule{}, FocusSchedule{}};
-             storeQuietly(stillhour);
-             model().settings().reload();
+             reloadWith(stillhour);
          }},
         {"a blocked site added", Module::stillhour,
          [this] {
@@ -236,36 +240,24 @@ TEST_F(KeyboardTest, TabFollowsThePageAfterRowsComeGoOrAreLoadedAgain) {
              QTest::keyClicks(field, "c.example");
              QTest::keyClick(field, Qt::Key_Return);
          }},
-        {"a blocked site removed", Module::stillhour,
-         [this] {
-             if (auto* w = first<QToolButton>("remove")) w->click();
-         }},
+        {"a blocked site removed", Module::stillhour, clickFirst<QToolButton>("remove")},
         {"blocked sites loaded again", Module::stillhour,
          [this] {
              StillhourSettings stillhour = model().settings().get<StillhourSettings>();
              stillhour.sites = {"0.example", "a.example", "z.example"};
-             storeQuietly(stillhour);
-             model().settings().reload();
+             reloadWith(stillhour);
          }},
         {"a host picked elsewhere, sorted before the others", Module::veilpick,
          [this] {
              VeilpickSettings veilpick = model().settings().get<VeilpickSettings>();
              veilpick.rules["a.example"] = {"#ad"};
-             storeQuietly(veilpick);
-             model().settings().reload();
+             reloadWith(veilpick);
          }},
-        {"a snippet added", Module::snippets,
-         [this] {
-             if (auto* w = first<QPushButton>("addSnippet")) w->click();
-         }},
-        {"a snippet deleted", Module::snippets,
-         [this] {
-             if (auto* w = first<QToolButton>("deleteSnippet")) w->click();
-         }},
+        {"a snippet added", Module::snippets, clickFirst<QPushButton>("addSnippet")},
+        {"a snippet deleted", Module::snippets, clickFirst<QToolButton>("deleteSnippet")},
         {"snippets loaded again", Module::snippets,
          [this] {
-             storeQuietly(SnippetSettings{true, {Snippet{}, Snippet{}, Snippet{}}});
-             model().settings().reload();
+             reloadWith(SnippetSettings{true, {Snippet{}, Snippet{}, Snippet{}}});
          }},
     };
     for (const Case& c : cases) {

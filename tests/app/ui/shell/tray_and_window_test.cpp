@@ -237,13 +237,13 @@ TEST_F(TrayAndWindowTest, ButtonSymbolsAndTickBoxesGrowWithTheFont) {
         EXPECT_GE(button.iconSize().height(), button.fontMetrics().capHeight() * 3 / 2);
         QCheckBox tick("Open Velmora at login");
         QRadioButton choice("Metric");
-        for (QAbstractButton* box : {static_cast<QAbstractButton*>(&tick),
-                                     static_cast<QAbstractButton*>(&choice)}) {
+        for (QAbstractButton* box :
+             {static_cast<QAbstractButton*>(&tick), static_cast<QAbstractButton*>(&choice)}) {
             SCOPED_TRACE(box->text().toStdString());
             QStyleOptionButton option;
             option.initFrom(box);
-            const QStyle::SubElement indicator = box == &tick ? QStyle::SE_CheckBoxIndicator
-                                                              : QStyle::SE_RadioButtonIndicator;
+            const QStyle::SubElement indicator =
+                box == &tick ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
             const QRect drawn = box->style()->subElementRect(indicator, &option, box);
             EXPECT_GE(drawn.height(), box->fontMetrics().capHeight() * 3 / 2);
         }
